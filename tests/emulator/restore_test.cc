@@ -35,7 +35,7 @@ const Board kBoards[] = {
 // The restored frames that are also replayed in a fresh process.
 constexpr int kFreshStarts[] = {0, 1, 100, 239};
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -50,10 +50,10 @@ TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   ASSERT_TRUE(image.WriteTo(rom));
   const std::string runner = std::string(ZESTREL_RESTORE_RUNNER) + " ";
   // The runners' own lines go to the test's output; only their verdict is checked here.
-  ASSERT_EQ(Run(runner + "record " + rom + " " + dir.Path("") + " >/dev/null"), 0);
+  ASSERT_EQ(RunCommand(runner + "record " + rom + " " + dir.Path("") + " >/dev/null"), 0);
   for (int start : kFreshStarts) {
-    EXPECT_EQ(Run(runner + "replay " + rom + " " + dir.Path("") + " " + std::to_string(start) +
-                  " >/dev/null"),
+    EXPECT_EQ(RunCommand(runner + "replay " + rom + " " + dir.Path("") + " " +
+                         std::to_string(start) + " >/dev/null"),
               0)
         << "from frame " << start;
   }

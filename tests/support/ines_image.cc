@@ -7,6 +7,7 @@
 namespace test_support {
 namespace {
 
+constexpr size_t kHeaderBytes = 16;
 constexpr size_t kPrgBank = 8 * 1024;
 constexpr size_t kChrUnit = 1024;
 constexpr size_t kTopBlock = 4 * 1024;
@@ -39,17 +40,17 @@ std::vector<uint8> InesImage::Bytes() const {
   if (spec_.mirroring == Mirroring::kVertical) flags6 |= kVerticalBit;
   if (spec_.mirroring == Mirroring::kFourScreen) flags6 |= kFourScreenBit;
   if (spec_.battery) flags6 |= kBatteryBit;
-  std::vector<uint8> file = {'N',
-                             'E',
-                             'S',
-                             0x1A,
-                             static_cast<uint8>(spec_.prg_kib / 16),
-                             static_cast<uint8>(spec_.chr_kib / 8),
-                             flags6,
-                             static_cast<uint8>(spec_.mapper & 0xF0)};
-  file.resize(16, 0);
-  file.insert(file.end(), prg_.begin(), prg_.end());
-  file.insert(file.end(), chr_.begin(), chr_.end());
+  std::vector<uint8> file(kHeaderBytes + prg_.size() + chr_.size(), 0);
+  file[0] = 'N';
+  file[1] = 'E';
+  file[2] = 'S';
+  file[3] = 0x1A;
+  file[4] = static_cast<uint8>(spec_.prg_kib / 16);
+  file[5] = static_cast<uint8>(spec_.chr_kib / 8);
+  file[6] = flags6;
+  file[7] = static_cast<uint8>(spec_.mapper & 0xF0);
+  std::copy(prg_.begin(), prg_.end(), file.begin() + kHeaderBytes);
+  std::copy(chr_.begin(), chr_.end(), file.begin() + kHeaderBytes + prg_.size());
   return file;
 }
 
