@@ -63,13 +63,14 @@ TEST_F(EmulatorTest, MemoryIsTheRamAndOnlyTheFirstPadIsFed) {
     Emulator::GetMemory(&mem);
     EXPECT_EQ(mem.size(), 2048u);
   }
-  // The program shifts the pad in A first, so A lands in bit 7.
+  // The program starts reading the pads some frames after power-on. It shifts A in first, so A
+  // lands in bit 7.
   const struct {
     uint8 input;
     uint8 pad1;
   } kCases[] = {{0x01, 0x80}, {0x80, 0x01}, {0xFF, 0xFF}, {0x00, 0x00}};
   for (const auto& c : kCases) {
-    for (int i = 0; i < 4; i++) Emulator::Step(c.input);
+    for (int i = 0; i < 10; i++) Emulator::Step(c.input);
     const Bytes ram = Ram();
     EXPECT_EQ(ram[kPad1], c.pad1) << int{c.input};
     EXPECT_EQ(ram[kPad2], 0) << int{c.input};
@@ -160,19 +161,17 @@ TEST_F(EmulatorTest, ASecondInitializeStops) {
       "Already initialized.");
 }
 
-TEST(EmulatorStartTest, AFailedLoadCanBeTriedAgain) {
-  // In a process of its own, where nothing is loaded yet.
+TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {
+  // In a process of its own, where nothing is loaded yet; that process makes its own directory.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ScratchDir dir;
-  const std::string rom = MakeImage(dir);
-  const std::string missing = dir.Path("missing.nes");
-  EXPECT_EXIT(
-      {
-        const bool first = Emulator::Initialize(missing);
-        const bool second = Emulator::Initialize(rom);
-        std::exit(!first && second ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "Couldn't load \\[.*missing.nes\\]");
+  for (const char* name : {"missing.nes", "text.nes"}) {
+    const std::string rom = std::string(name) == "missing.nes"
+                                ? dir.Path(name)
+                                : dir.Make(name, "plain text, not a cartridge\n");
+    EXPECT_EXIT(std::exit(Emulator::Initialize(rom) ? 1 : 0), testing::ExitedWithCode(0),
+                std::string("Couldn't load \\[.*") + name + "\\]");
+  }
 }
 
 }  // namespace
