@@ -71,8 +71,8 @@ bool FindImageMember(unzFile zip) {
       return false;
     }
     std::string name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo(zip, nullptr, name.data(), static_cast<uLong>(name.size()), nullptr,
-                              0, nullptr, 0) != UNZ_OK) {
+    if (unzGetCurrentFileInfo(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                              nullptr, 0) != UNZ_OK) {
       return false;
     }
     if (IsImageMemberName(name)) return true;
