@@ -62,7 +62,7 @@ void CleanToolSignature() {
 }
 
 const BoardMapping* FindBoard(int32 number) {
-  for (const BoardMapping* row = bmap; row->name[0] != '\0' || row->init != nullptr; ++row) {
+  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     if (row->number == number) return row;
   }
   return nullptr;
