@@ -59,8 +59,8 @@ bool VEKU_isFileInArchive(const char* path);
 
 // With a "|": the archive before it, the member after it, and the archive to open. Without:
 // no archive, and the path as both member and file to open.
-void VEKU_SplitArchiveFilename(const std::string& src, std::string& archive,
-                               std::string& file, std::string& fileToOpen);
+void VEKU_SplitArchiveFilename(const std::string& src, std::string& archive, std::string& file,
+                               std::string& fileToOpen);
 
 // Applies the IPS patch ips (may be null: nothing happens) to fp, moving its data into memory,
 // and closes ips.

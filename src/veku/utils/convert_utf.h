@@ -30,21 +30,17 @@ inline constexpr UTF32 kReplacementChar = 0xFFFD;
 inline constexpr UTF32 kMaxLegalUtf32 = 0x10FFFF;
 
 ConversionResult ConvertUTF32toUTF16(const UTF32** sourceStart, const UTF32* sourceEnd,
-                                     UTF16** targetStart, UTF16* targetEnd,
-                                     ConversionFlags flags);
+                                     UTF16** targetStart, UTF16* targetEnd, ConversionFlags flags);
 ConversionResult ConvertUTF16toUTF32(const UTF16** sourceStart, const UTF16* sourceEnd,
-                                     UTF32** targetStart, UTF32* targetEnd,
-                                     ConversionFlags flags);
+                                     UTF32** targetStart, UTF32* targetEnd, ConversionFlags flags);
 ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sourceEnd,
                                     UTF8** targetStart, UTF8* targetEnd, ConversionFlags flags);
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd,
-                                    UTF16** targetStart, UTF16* targetEnd,
-                                    ConversionFlags flags);
+                                    UTF16** targetStart, UTF16* targetEnd, ConversionFlags flags);
 ConversionResult ConvertUTF32toUTF8(const UTF32** sourceStart, const UTF32* sourceEnd,
                                     UTF8** targetStart, UTF8* targetEnd, ConversionFlags flags);
 ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* sourceEnd,
-                                    UTF32** targetStart, UTF32* targetEnd,
-                                    ConversionFlags flags);
+                                    UTF32** targetStart, UTF32* targetEnd, ConversionFlags flags);
 
 // Whether the UTF-8 sequence at source is complete before sourceEnd and well formed.
 bool isLegalUTF8Sequence(const UTF8* source, const UTF8* sourceEnd);
