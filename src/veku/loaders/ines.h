@@ -3,6 +3,7 @@
 #ifndef VEKU_LOADERS_INES_H_
 #define VEKU_LOADERS_INES_H_
 
+#include <array>
 #include <string>
 
 #include "veku/cart/cart.h"
@@ -38,7 +39,9 @@ struct BoardMapping {
 // 179 rows in ascending number order, then an end row with an empty name.
 extern const BoardMapping bmap[];
 // The old-style boards by mapper number; null where there is none (or it is not built yet).
-extern void (*const MapInitTab[256])();
+extern const std::array<void (*)(), 256> MapInitTab;
+// Whether the number belongs to an old-style board, built or not.
+bool iNESIsOldStyleMapper(int number);
 
 // The loaded image (one at a time).
 extern uint8 head[kHeaderSize];  // as read and cleaned; the game database may set the battery bit
