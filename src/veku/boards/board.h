@@ -15,14 +15,6 @@
 #include "veku/types.h"
 #include "veku/utils/memory.h"
 
-// One state row for a variable: its bytes, flagged as one little-endian number when it is one.
-template <typename T>
-constexpr SFORMAT StateRow(const char* tag, T& value) {
-  return {&value,
-          static_cast<uint32>(sizeof(T)) | (std::is_arithmetic_v<T> ? STATE_FLAG_MULTIBYTE : 0),
-          tag};
-}
-
 // What a simple board hands to InstallBoard. Every function may be null.
 struct BoardSpec {
   void (*power)() = nullptr;  // installs the handlers and maps the power-on banks
