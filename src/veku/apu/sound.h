@@ -7,6 +7,7 @@
 #ifndef VEKU_APU_SOUND_H_
 #define VEKU_APU_SOUND_H_
 
+#include "veku/cpu/x6502.h"
 #include "veku/types.h"
 
 struct SFORMAT;
@@ -94,7 +95,7 @@ void SoundOutputBitDue();  // the DMC output bits that are due
 // last call. Its common case, nothing due, is two subtractions and three tests; the sequencer is
 // caught up by at most one step per call.
 inline void VEKU_SoundCPUHook(int cycles) {
-  apu.fhcnt -= cycles * 48;
+  apu.fhcnt -= cycles * kCpuCycleUnits;
   if (apu.fhcnt <= 0) SoundSequencerDue();
   if (apu.DMCSize != 0 && !apu.DMCHaveDMA) SoundFetchDue();
   apu.DMCacc -= cycles;
