@@ -6,7 +6,7 @@
 
 #include "veku/boards/board.h"
 #include "veku/cart/banks.h"
-#include "veku/cart/neighbour_fakes.h"
+#include "veku/cart/machine.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class LatchTest : public ::testing::Test {
   void Load(void (*init)(CartInfo*), uint32 prg_kib, uint32 chr_kib, char mirroring,
             bool battery = false) {
     if (info_.closeFn) info_.closeFn();
-    fakes::ResetConsole();
+    machine::Reset();
     ResetCartMapping();
     prg_ = NumberedPrg(prg_kib * K);
     chr_ = NumberedChr(chr_kib * K);
@@ -284,9 +284,9 @@ TEST_F(LatchTest, StateLoadRestoresTheMapping) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.prg_kib, c.chr_kib, c.header_mirroring);
     for (const auto& [address, value] : c.writes) Write(address, value);
-    const std::vector<uint8> state = fakes::SaveState();
+    const std::vector<uint8> state = machine::SaveState();
     Load(c.init, c.prg_kib, c.chr_kib, c.header_mirroring == 'H' ? 'V' : 'H');
-    fakes::LoadState(state);
+    machine::LoadState(state);
     ExpectBanks(c.expected);
   }
 }
@@ -294,9 +294,9 @@ TEST_F(LatchTest, StateLoadRestoresTheMapping) {
 TEST_F(LatchTest, UnromKeepsItsMirroringFlagAcrossALoad) {
   Load(UNROM_Init, 128, 8, 'V');
   Write(0x8010, 0x0A);  // mirroring now follows bit 3
-  const std::vector<uint8> state = fakes::SaveState();
+  const std::vector<uint8> state = machine::SaveState();
   Load(UNROM_Init, 128, 8, 'V');
-  fakes::LoadState(state);
+  machine::LoadState(state);
   Write(0x8010, 0x02);
   EXPECT_EQ(Mirroring(), 'V');
   Write(0x8010, 0x0B);
@@ -310,17 +310,13 @@ TEST_F(LatchTest, UnromKeepsItsMirroringFlagAcrossALoad) {
 
 TEST_F(LatchTest, StateEntries) {
   Load(CNROM_Init, 32, 32, 'V', /*battery=*/true);
-  std::vector<std::string> tags;
-  for (const fakes::Entry& e : fakes::Entries()) tags.push_back(e.tag);
-  EXPECT_EQ(tags, (std::vector<std::string>{"WRAM", "LATC", "BUSC", "CMAP"}));
+  EXPECT_EQ(machine::Tags(), (std::vector<std::string>{"WRAM", "LATC", "BUSC", "CMAP"}));
   EXPECT_EQ(info_.saveBlocks[0], BoardWorkRam());
   EXPECT_EQ(info_.saveBlockLengths[0], 8192u);
   EXPECT_EQ(info_.saveBlocks[1], nullptr);
 
   Load(NROM_Init, 32, 8, 'V');
-  tags.clear();
-  for (const fakes::Entry& e : fakes::Entries()) tags.push_back(e.tag);
-  EXPECT_EQ(tags, (std::vector<std::string>{"WRAM", "CMAP"}));
+  EXPECT_EQ(machine::Tags(), (std::vector<std::string>{"WRAM", "CMAP"}));
   EXPECT_EQ(info_.saveBlocks[0], nullptr);  // no battery
   EXPECT_EQ(GameStateRestore, nullptr);
 }

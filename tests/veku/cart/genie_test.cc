@@ -9,7 +9,7 @@
 
 #include "veku/cart/banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/neighbour_fakes.h"
+#include "veku/cart/machine.h"
 #include "veku/cpu/memory.h"
 
 namespace {
@@ -36,14 +36,13 @@ std::vector<uint8> HeaderedImage() {
 class GenieTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakes::ResetConsole();
     CloseGenie();
     VEKU_KillGenie();
     dir_ = std::filesystem::temp_directory_path() /
            ("cart_genie_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_);
-    fakes::base_dir = dir_.string();
+    machine::Reset(dir_.string());
     prg_ = NumberedPrg(0x8000);
     chr_ = NumberedChr(0x2000);
     ResetCartMapping();
@@ -158,10 +157,10 @@ TEST_F(GenieTest, Codes) {
 TEST_F(GenieTest, SecondPowerOnReusesTheShadowTables) {
   WriteImage(RawImage());
   OpenGenie();
-  fakes::genie_table_allocations = 0;
   PowerOn();
+  readfunc* shadow = AReadG;
   PowerOn();
-  EXPECT_EQ(fakes::genie_table_allocations, 1);
+  EXPECT_EQ(AReadG, shadow);
   EXPECT_EQ(Read(0x8000), ProgramByte(0));
   Write(0x8000, 0);
   EXPECT_EQ(Read(0x9000), 2);
@@ -179,16 +178,16 @@ TEST_F(GenieTest, PagesTheBoardNeverMapsKeepTheEarlierMapping) {
 }
 
 TEST_F(GenieTest, MissingOrShortImageLeavesItOff) {
-  OpenGenie();
+  machine::Output output = machine::Capture(OpenGenie);
   EXPECT_EQ(geniestage, 0);
-  EXPECT_NE(fakes::errors.find("Error opening Game Genie ROM image!"), std::string::npos);
+  EXPECT_NE(output.err.find("Error opening Game Genie ROM image!"), std::string::npos);
 
   std::vector<uint8> image = RawImage();
   image.resize(1000);
   WriteImage(image);
-  OpenGenie();
+  output = machine::Capture(OpenGenie);
   EXPECT_EQ(geniestage, 0);
-  EXPECT_NE(fakes::errors.find("Error reading from Game Genie ROM image!"), std::string::npos);
+  EXPECT_NE(output.err.find("Error reading from Game Genie ROM image!"), std::string::npos);
   GeniePower();  // off: nothing happens
   EXPECT_EQ(RWWrap, 0);
 }

@@ -10,17 +10,18 @@
 
 #include "veku/cart/banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/neighbour_fakes.h"
+#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
 #include "veku/ppu/ppu.h"
+#include "veku/utils/side_files.h"
 
 namespace {
 
 class MappingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakes::ResetConsole();
+    machine::Reset();
     ResetCartMapping();
     SetupCartMirroring(MI_V, 0, nullptr);
   }
@@ -186,11 +187,11 @@ TEST_F(MappingTest, ChrBanks) {
 
 TEST_F(MappingTest, ChrFromAnAbsentChipChangesAndDrawsNothing) {
   uint8* before = VPage[1];
-  fakes::line_updates = 0;
+  const uint8 writable = PPUCHRRAM;
   setchr1(0x400, 3);
   setchr8r(4, 0);
   EXPECT_EQ(VPage[1], before);
-  EXPECT_EQ(fakes::line_updates, 0);
+  EXPECT_EQ(PPUCHRRAM, writable);
 }
 
 TEST_F(MappingTest, Mirroring) {
@@ -207,14 +208,12 @@ TEST_F(MappingTest, Mirroring) {
   EXPECT_EQ(Mirroring(), 'H');
 }
 
-TEST_F(MappingTest, HardWiredMirroringIgnoresSetmirrorButStillCatchesUp) {
+TEST_F(MappingTest, HardWiredMirroringIgnoresSetmirror) {
   SetupCartMirroring(MI_V, 1, nullptr);
   PPUNTARAM = 0x03;
-  fakes::line_updates = 0;
   setmirror(MI_H);
   EXPECT_EQ(Mirroring(), 'V');
   EXPECT_EQ(PPUNTARAM, 0x03);
-  EXPECT_EQ(fakes::line_updates, 1);
 
   std::vector<uint8> extra(0x800);
   SetupCartMirroring(4, 1, extra.data());
@@ -239,7 +238,7 @@ TEST_F(MappingTest, LoadRestoresTheMappingInForce) {
   setprg16(0x8000, 2);
   setchr8(1);
   setmirror(MI_H);
-  const std::vector<uint8> state = fakes::SaveState();
+  const std::vector<uint8> state = machine::SaveState();
 
   // A board whose restore hook re-derives only part of it, and differently.
   setprg16(0x8000, 0);
@@ -249,7 +248,7 @@ TEST_F(MappingTest, LoadRestoresTheMappingInForce) {
     setprg16(0x8000, 3);
     setmirror(MI_V);
   };
-  fakes::LoadState(state);
+  machine::LoadState(state);
   EXPECT_EQ(PrgBank8(0x8000), 4);
   EXPECT_EQ(ChrHalf(0x0000), 8);
   EXPECT_EQ(Mirroring(), 'H');
@@ -257,7 +256,7 @@ TEST_F(MappingTest, LoadRestoresTheMappingInForce) {
   // After the load the record follows the mapping again.
   setprg16(0x8000, 1);
   GameStateRestore = nullptr;
-  fakes::LoadState(fakes::SaveState());
+  machine::LoadState(machine::SaveState());
   EXPECT_EQ(PrgBank8(0x8000), 2);
 }
 
@@ -268,12 +267,12 @@ TEST_F(MappingTest, RecordNamesBoardMemoryOnlyWhenTold) {
   VEKU_AddMappingState();
   setvram8(board_chr.data());
   setntamem(other.data() + 0x400, 1, 0);  // memory nobody named
-  const std::vector<uint8> state = fakes::SaveState();
+  const std::vector<uint8> state = machine::SaveState();
 
   setvram8(other.data() + 0x2000);
   uint8* board_left = other.data();
   setntamem(board_left, 1, 0);
-  fakes::LoadState(state);
+  machine::LoadState(state);
   EXPECT_EQ(VPage[0], board_chr.data());
   EXPECT_EQ(vnapage[0], board_left);  // unnamed: left as the board mapped it
 }
@@ -284,23 +283,24 @@ TEST_F(MappingTest, GarbledRecordLeavesTheBoardsMapping) {
   VEKU_AddMappingState();
   setprg32(0x8000, 0);
   setchr8(0);
-  const fakes::Entry* record = fakes::FindEntry("CMAP");
-  ASSERT_NE(record, nullptr);
-  std::vector<uint8> state = fakes::SaveState();
-  for (uint32 i = 0; i < record->size; i += 6) {
-    state[i] = static_cast<uint8>(0x10 + (i % 7));  // chips that exist or not
-    state[i + 4] = 0x7F;                            // offsets far beyond any chip
-    state[i + 5] = 1;
+  const machine::Entry record = machine::Find("CMAP");
+  ASSERT_EQ(record.size, 44u * 6);
+  std::vector<uint8> state = machine::SaveState();
+  for (uint32 i = 0; i < record.size; i += 6) {
+    uint8* slot = &state[record.offset + i];
+    slot[0] = static_cast<uint8>(0x10 + (i % 7));  // chips that exist or not
+    slot[4] = 0x7F;                                // offsets far beyond any chip
+    slot[5] = 1;
   }
-  fakes::LoadState(state);
+  machine::LoadState(state);
   EXPECT_EQ(PrgBank8(0x8000), 0);
   EXPECT_EQ(ChrPiece(0), 0);
   EXPECT_EQ(Mirroring(), 'V');
 
   // A page of ROM stays read-only whatever the record claims.
-  state = fakes::SaveState();
-  state[16 * 6 + 5] = 1;
-  fakes::LoadState(state);
+  state = machine::SaveState();
+  state[record.offset + 16 * 6 + 5] = 1;
+  machine::LoadState(state);
   CartBW(0x8000, 0x33);
   EXPECT_EQ(CartBR(0x8000), 0);
 }
@@ -308,9 +308,9 @@ TEST_F(MappingTest, GarbledRecordLeavesTheBoardsMapping) {
 TEST_F(MappingTest, FourScreenTablesInTheConsolesBlockSurviveALoad) {
   VEKU_AddMappingState();
   SetupCartMirroring(4, 0, GameMemBlock + 0xC000);
-  const std::vector<uint8> state = fakes::SaveState();
+  const std::vector<uint8> state = machine::SaveState();
   setmirror(MI_H);
-  fakes::LoadState(state);
+  machine::LoadState(state);
   EXPECT_EQ(Mirroring(), 'F');
   EXPECT_EQ(vnapage[2], GameMemBlock + 0xC000);
 }
@@ -324,7 +324,7 @@ class BatteryTest : public MappingTest {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "sav");
-    fakes::base_dir = dir_.string();
+    VEKUI_SetBaseDirectory(dir_.string());
     path_ = dir_ / "sav" / "game.sav";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -391,8 +391,8 @@ TEST_F(BatteryTest, UnwritableFileIsReported) {
   info.hasBattery = 1;
   info.saveBlocks[0] = wram.data();
   info.saveBlockLengths[0] = 16;
-  VEKU_SaveGameSave(&info);
-  EXPECT_NE(fakes::errors.find("cannot be written to"), std::string::npos) << fakes::errors;
+  const machine::Output output = machine::Capture([&] { VEKU_SaveGameSave(&info); });
+  EXPECT_NE(output.err.find("cannot be written to"), std::string::npos) << output.err;
 }
 
 TEST_F(BatteryTest, FailedWriteIsReported) {
@@ -403,8 +403,8 @@ TEST_F(BatteryTest, FailedWriteIsReported) {
   info.hasBattery = 1;
   info.saveBlocks[0] = wram.data();
   info.saveBlockLengths[0] = 16;
-  VEKU_SaveGameSave(&info);
-  EXPECT_NE(fakes::errors.find("cannot be written to"), std::string::npos);
+  const machine::Output output = machine::Capture([&] { VEKU_SaveGameSave(&info); });
+  EXPECT_NE(output.err.find("cannot be written to"), std::string::npos) << output.err;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "veku/cart/neighbour_fakes.h"
+#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/loaders/ines.h"
 #include "veku/utils/memory.h"
@@ -42,7 +42,7 @@ struct DatabaseCase {
 class GameDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakes::ResetConsole();
+    machine::Reset();
     MasterRomInfoParams.clear();
   }
   void TearDown() override {
@@ -106,26 +106,24 @@ TEST_F(GameDatabaseTest, Corrections) {
   };
   for (const DatabaseCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakes::printed.clear();
     Present(c.image);
-    CheckHInfo();
+    const machine::Output output = machine::Capture(CheckHInfo);
     EXPECT_EQ(MapperNo, c.expected.mapper);
     EXPECT_EQ(iNESMirroring, c.expected.mirroring);
     EXPECT_EQ((head[kHeaderFlags6] & kFlagBattery) != 0, c.expected.battery);
     EXPECT_EQ(VROM != nullptr, c.expected.chr_rom);
     EXPECT_EQ(VROM_size != 0, c.expected.chr_rom);
-    EXPECT_EQ(fakes::printed,
-              c.expected.printed.empty() ? "" : kOpening + c.expected.printed + "\n");
+    EXPECT_EQ(output.out, c.expected.printed.empty() ? "" : kOpening + c.expected.printed + "\n");
   }
 }
 
 TEST_F(GameDatabaseTest, BadDumpPrintsOneWarning) {
   Present({.md5partial = 0x1895afc6eef26c7d});
-  CheckHInfo();
-  EXPECT_EQ(fakes::errors,
+  const machine::Output output = machine::Capture(CheckHInfo);
+  EXPECT_EQ(output.err,
             "The copy game you have loaded, \"Super Mario Bros.\", is bad, and will not work "
             "properly in ZUVEZ.\n");
-  EXPECT_EQ(fakes::printed, "");
+  EXPECT_EQ(output.out, "");
 }
 
 TEST_F(GameDatabaseTest, PerGameParameters) {
@@ -152,7 +150,7 @@ TEST_F(GameDatabaseTest, InputDevices) {
       {0x00000001, -1, -1, -1},
   };
   for (const auto& c : kCases) {
-    fakes::ResetConsole();
+    machine::Reset();
     iNESGameCRC32 = c.crc32;
     SetInput();
     EXPECT_EQ(GameInfo->input[0], c.port0) << c.crc32;

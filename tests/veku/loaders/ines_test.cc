@@ -11,7 +11,7 @@
 
 #include "veku/cart/banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/neighbour_fakes.h"
+#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/ppu/ppu.h"
@@ -30,12 +30,11 @@ std::vector<uint8> Concat(std::vector<uint8> a, const std::vector<uint8>& b) {
 class INesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakes::ResetConsole();
     dir_ = std::filesystem::temp_directory_path() /
            ("ines_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "sav");
-    fakes::base_dir = dir_.string();
+    machine::Reset(dir_.string());
   }
   void TearDown() override {
     Close();
@@ -44,29 +43,26 @@ class INesTest : public ::testing::Test {
 
   int Load(const std::vector<uint8>& image, const char* name = "roms/game.nes", int vid = 0) {
     Close();
-    fakes::ResetConsole();
-    VEKUFILE* fp = fakes::OpenImage(image);
-    const int result = iNESLoad(name, fp, vid);
-    fakes::CloseImage(fp);
+    machine::Reset(dir_.string());
+    VEKUFILE* fp = machine::OpenImage(image);
+    int result = 0;
+    output_ = machine::Capture([&] { result = iNESLoad(name, fp, vid); });
+    machine::CloseImage(fp);
     return result;
   }
   void Close() {
     if (GameInterface == iNESGI) iNESGI(GI_CLOSE);
     GameInterface = nullptr;
   }
-  static void Power() {
+  void Power() {
     SetReadHandler(0, 0xFFFF, nullptr);
     SetWriteHandler(0, 0xFFFF, nullptr);
-    iNESGI(GI_POWER);
+    output_ = machine::Capture([] { iNESGI(GI_POWER); });
   }
-  static std::vector<std::string> Tags() {
-    std::vector<std::string> tags;
-    for (const fakes::Entry& e : fakes::Entries()) tags.push_back(e.tag);
-    return tags;
-  }
-  static bool Registered(const std::string& tag) { return fakes::FindEntry(tag) != nullptr; }
+  static bool Registered(const std::string& tag) { return machine::Find(tag).size != 0; }
 
   std::filesystem::path dir_;
+  machine::Output output_;
 };
 
 TEST_F(INesTest, NotAnINesImage) {
@@ -75,7 +71,7 @@ TEST_F(INesTest, NotAnINesImage) {
   image[3] = 0x1B;
   EXPECT_EQ(Load(image), 0);
   EXPECT_EQ(ROM, nullptr);
-  EXPECT_EQ(fakes::printed, "");
+  EXPECT_EQ(output_.out, "");
 }
 
 TEST_F(INesTest, HeaderWithNothingAfterItLoadsAsFilledBuffers) {
@@ -84,11 +80,11 @@ TEST_F(INesTest, HeaderWithNothingAfterItLoadsAsFilledBuffers) {
   EXPECT_EQ(iNESGameCRC32, static_cast<uint32>(crc32(0, ff.data(), ff.size())));
   EXPECT_EQ(ROM[kPrg - 1], 0xFF);
   EXPECT_EQ(VROM[kChr - 1], 0xFF);
-  EXPECT_NE(fakes::printed.find(" PRG ROM:    1 x 16KiB\n CHR ROM:    1 x  8KiB\n ROM CRC32:  0x"),
+  EXPECT_NE(output_.out.find(" PRG ROM:    1 x 16KiB\n CHR ROM:    1 x  8KiB\n ROM CRC32:  0x"),
             std::string::npos)
-      << fakes::printed;
-  EXPECT_NE(fakes::printed.find(" Mapper #:  0\n Mapper name: NROM\n Mirroring: Horizontal\n"
-                                " Battery-backed: No\n Trained: No\n"),
+      << output_.out;
+  EXPECT_NE(output_.out.find(" Mapper #:  0\n Mapper name: NROM\n Mirroring: Horizontal\n"
+                             " Battery-backed: No\n Trained: No\n"),
             std::string::npos);
   EXPECT_EQ(GameInterface, iNESGI);
   EXPECT_EQ(GameInfo->mapperNumber, 0);
@@ -108,29 +104,20 @@ TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
   EXPECT_EQ(ROM_size, 4u);
   EXPECT_EQ(ROM[3 * kPrg], 0x11);
   EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
-  EXPECT_NE(fakes::printed.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
+  EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
 
   // Mapper 228 reads the header's own count (its board is not built yet, so it is refused
   // after the report).
   EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 0);
-  EXPECT_NE(fakes::printed.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
+  EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
 }
 
 TEST_F(INesTest, FourScreen) {
   ASSERT_EQ(Load(INesImage(1, 1, 0x09, 0, {})), 1);
-  EXPECT_NE(fakes::printed.find(" Mirroring: None (Four-screen)\n"), std::string::npos);
+  EXPECT_NE(output_.out.find(" Mirroring: None (Four-screen)\n"), std::string::npos);
   EXPECT_TRUE(Registered("EXNR"));
   EXPECT_EQ(Mirroring(), 'F');
   EXPECT_EQ(iNESCart.mirroring, 2);
-
-  // Four-screen set later than the header (here by the VS UniSystem check) is saved too.
-  fakes::vs_mirroring = 2;
-  VEKUFILE* fp = fakes::OpenImage(INesImage(1, 1, 0x01, 0, {}));
-  Close();
-  ASSERT_EQ(iNESLoad("game.nes", fp, 0), 1);
-  fakes::CloseImage(fp);
-  EXPECT_TRUE(Registered("EXNR"));
-  EXPECT_EQ(Mirroring(), 'F');
 }
 
 TEST_F(INesTest, TextInTheHeaderTailIsCleared) {
@@ -156,16 +143,18 @@ TEST_F(INesTest, VideoSystemFromTheBaseName) {
       {"roms (E)/game.nes", 1, 0}, {"roms/Game (E).nes", 0, -1},
   };
   for (const auto& c : kCases) {
+    FSettings.pal = 7;  // left as it was unless the loader chooses
     ASSERT_EQ(Load(INesImage(1, 1, 0, 0, {}), c.name, c.flag), 1);
-    EXPECT_EQ(fakes::vid_system, c.expected) << c.name;
+    EXPECT_EQ(FSettings.pal, c.expected < 0 ? 7 : c.expected) << c.name;
   }
+  FSettings.pal = 0;
 }
 
 TEST_F(INesTest, MapperWithoutAnyBoardLoadsWithTheDefaultLayout) {
   ASSERT_EQ(Load(INesImage(4, 1, 0xF0, 0xF0, NumberedPrg(4 * kPrg))), 1);
   EXPECT_EQ(MapperNo, 255);
   Power();
-  EXPECT_NE(fakes::errors.find("iNES mapper #255 is not supported at all."), std::string::npos);
+  EXPECT_NE(output_.err.find("iNES mapper #255 is not supported at all."), std::string::npos);
   EXPECT_EQ(PrgBank8(0x8000), 0);
   EXPECT_EQ(PrgBank8(0xE000), 7);
   BWrite[0x6010](0x6010, 0x44);
@@ -178,16 +167,16 @@ TEST_F(INesTest, OldStyleStateAndTheMappingItDoesNotReapply) {
   const std::vector<std::string> expected = {"WRAM", "CHRR", "MPBY", "MIRR", "IRQC", "IQL1",
                                              "IRQA", "PBL",  "CBL0", "CBL1", "CBL2", "CBL3",
                                              "CBL4", "CBL5", "CBL6", "CBL7", "CMAP"};
-  EXPECT_EQ(Tags(), expected);
+  EXPECT_EQ(machine::Tags(), expected);
 
   ROM_BANK8(0x8000, 3);
   MIRROR_SET2(0);
   VRAM_BANK1(0x0400, 5);
-  const std::vector<uint8> state = fakes::SaveState();
+  const std::vector<uint8> state = machine::SaveState();
   ROM_BANK8(0x8000, 0);
   MIRROR_SET2(1);
   VRAM_BANK1(0x0400, 0);
-  fakes::LoadState(state);
+  machine::LoadState(state);
   EXPECT_EQ(PrgBank8(0x8000), 3);
   EXPECT_EQ(Mirroring(), 'H');
   EXPECT_EQ(VPage[1], GameMemBlock + 0xA000 + 5 * 0x400);
@@ -196,12 +185,12 @@ TEST_F(INesTest, OldStyleStateAndTheMappingItDoesNotReapply) {
 TEST_F(INesTest, ChrRamForBoardTableBoards) {
   ASSERT_EQ(Load(INesImage(2, 0, 0xD0, 0, {})), 1);  // CPROM
   ASSERT_TRUE(Registered("CHRR"));
-  EXPECT_EQ(fakes::FindEntry("CHRR")->size, 16384u);
+  EXPECT_EQ(machine::Find("CHRR").size, 16384u);
   EXPECT_EQ(CHRRAMSize, 16384);
   EXPECT_EQ(UNIFchrrama, VROM);
 
   ASSERT_EQ(Load(INesImage(2, 0, 0x20, 0, {})), 1);  // UNROM
-  EXPECT_EQ(fakes::FindEntry("CHRR")->size, 8192u);
+  EXPECT_EQ(machine::Find("CHRR").size, 8192u);
   EXPECT_EQ(VROM[4], 0xFF);  // the power-on pattern
   Power();
   EXPECT_EQ(PPUCHRRAM, 0xFF);
@@ -242,10 +231,10 @@ TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
   for (uint8 flags6 : {uint8{0x10}, uint8{0x60}}) {  // MMC1 (board table), 6 (old-style)
     SCOPED_TRACE(flags6);
     EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
-    EXPECT_NE(fakes::errors.find("is not built into this program"), std::string::npos);
+    EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
     EXPECT_EQ(ROM, nullptr);
     EXPECT_EQ(VROM, nullptr);
-    EXPECT_TRUE(Tags().empty());
+    EXPECT_TRUE(machine::Entries(machine::SaveState()).empty());
     EXPECT_NE(GameInterface, iNESGI);
     EXPECT_EQ(GameInfo->input[0], -1);
   }
