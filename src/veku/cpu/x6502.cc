@@ -1,0 +1,715 @@
+// The 6502 interpreter.
+//
+// Each opcode's handler is built from its row of the opcode table: the mnemonic picks the
+// operation and its kind of access, the addressing mode the bus accesses that lead to the
+// operand. The handlers are templates over the bus, so that a faster bus can sit beside the
+// plain one without a second copy of the instruction set.
+#include "veku/cpu/x6502.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "veku/apu/sound.h"
+#include "veku/console/veku.h"
+#include "veku/cpu/memory.h"
+#include "veku/cpu/opcodes.h"
+
+namespace {
+
+using veku::cpu::Access;
+using veku::cpu::InfoOf;
+using veku::cpu::kOpcodes;
+using veku::cpu::Mnemonic;
+using veku::cpu::Mode;
+
+constexpr uint32 kStackPage = 0x100;
+constexpr uint16 kNmiVector = 0xFFFA;
+constexpr uint16 kResetVector = 0xFFFC;
+constexpr uint16 kIrqVector = 0xFFFE;
+constexpr uint8 kPowerStack = 0xFD;
+
+constexpr int32 kNtscUnitsPerDot = 16;  // 3 dots a cycle
+constexpr int32 kPalUnitsPerDot = 15;   // 3.2 dots a cycle
+constexpr int32 kInterruptCycles = 7;
+constexpr int32 kJamCycles = 255;  // on top of the opcode's 2, each time it runs again
+
+// Bounds far beyond what a running machine reaches (its budget ends a slice at most a DMA
+// transfer below zero), applied to what a restored state brings.
+constexpr int32 kBudgetLimit = 1 << 24;
+constexpr int32 kExtraCyclesLimit = 1 << 20;
+
+constexpr std::array<uint8, 256> MakeCycleTable() {
+  std::array<uint8, 256> cycles{};
+  for (std::size_t op = 0; op < cycles.size(); ++op) cycles[op] = kOpcodes[op].cycles;
+  return cycles;
+}
+
+}  // namespace
+
+X6502 X;
+int32 timestamp = 0;
+void (*MapIRQHook)(int a) = nullptr;
+int vekuindbg = 0;
+const std::array<uint8, 256> CycTable = MakeCycleTable();
+uint8 ZNTable[256];
+
+namespace {
+
+// ---- Cycles and flags ----------------------------------------------------------------------
+
+// Cycles beyond an opcode's table cost; the hooks hear of them before the next instruction.
+void AddCycles(int32 n) {
+  X.extraCycles += n;
+  X.cycleBudget -= n * kCpuCycleUnits;
+  timestamp += n;
+}
+
+void SetFlag(uint8 flag, bool on) { X.P = on ? X.P | flag : X.P & ~flag; }
+
+void SetZN(uint8 v) { X.P = (X.P & ~(Z_FLAG | N_FLAG)) | ZNTable[v]; }
+
+uint8 Carry() { return X.P & C_FLAG; }
+
+// ---- Operations on a value -----------------------------------------------------------------
+// No decimal mode: D is only a flag.
+
+void Adc(uint8 m) {
+  const uint32 sum = X.A + m + Carry();
+  SetFlag(V_FLAG, ~(X.A ^ m) & (X.A ^ sum) & 0x80);
+  SetFlag(C_FLAG, sum & 0x100);
+  X.A = static_cast<uint8>(sum);
+  SetZN(X.A);
+}
+
+void Sbc(uint8 m) {
+  const uint32 difference = X.A - m - (1 - Carry());
+  SetFlag(V_FLAG, (X.A ^ m) & (X.A ^ difference) & 0x80);
+  SetFlag(C_FLAG, !(difference & 0x100));
+  X.A = static_cast<uint8>(difference);
+  SetZN(X.A);
+}
+
+void Compare(uint8 reg, uint8 m) {
+  SetFlag(C_FLAG, reg >= m);
+  SetZN(static_cast<uint8>(reg - m));
+}
+
+void Bit(uint8 m) {
+  X.P = (X.P & ~(N_FLAG | V_FLAG | Z_FLAG)) | (m & (N_FLAG | V_FLAG)) | ((X.A & m) ? 0 : Z_FLAG);
+}
+
+uint8 Asl(uint8 m) {
+  SetFlag(C_FLAG, m & 0x80);
+  m <<= 1;
+  SetZN(m);
+  return m;
+}
+
+uint8 Lsr(uint8 m) {
+  SetFlag(C_FLAG, m & 0x01);
+  m >>= 1;
+  SetZN(m);
+  return m;
+}
+
+uint8 Rol(uint8 m) {
+  const uint8 r = static_cast<uint8>(m << 1) | Carry();
+  SetFlag(C_FLAG, m & 0x80);
+  SetZN(r);
+  return r;
+}
+
+uint8 Ror(uint8 m) {
+  const uint8 r = (m >> 1) | static_cast<uint8>(Carry() << 7);
+  SetFlag(C_FLAG, m & 0x01);
+  SetZN(r);
+  return r;
+}
+
+// The operation of an instruction that reads its operand.
+template <Mnemonic kOp>
+void Use(uint8 m) {
+  using enum Mnemonic;
+  if constexpr (kOp == kLda) {
+    X.A = m;
+    SetZN(X.A);
+  } else if constexpr (kOp == kLdx) {
+    X.X = m;
+    SetZN(X.X);
+  } else if constexpr (kOp == kLdy) {
+    X.Y = m;
+    SetZN(X.Y);
+  } else if constexpr (kOp == kLax || kOp == kLxa) {  // LXA loads its immediate operand
+    X.A = X.X = m;
+    SetZN(m);
+  } else if constexpr (kOp == kAnd) {
+    X.A &= m;
+    SetZN(X.A);
+  } else if constexpr (kOp == kOra) {
+    X.A |= m;
+    SetZN(X.A);
+  } else if constexpr (kOp == kEor) {
+    X.A ^= m;
+    SetZN(X.A);
+  } else if constexpr (kOp == kAdc) {
+    Adc(m);
+  } else if constexpr (kOp == kSbc) {
+    Sbc(m);
+  } else if constexpr (kOp == kCmp) {
+    Compare(X.A, m);
+  } else if constexpr (kOp == kCpx) {
+    Compare(X.X, m);
+  } else if constexpr (kOp == kCpy) {
+    Compare(X.Y, m);
+  } else if constexpr (kOp == kBit) {
+    Bit(m);
+  } else if constexpr (kOp == kAnc) {
+    X.A &= m;
+    SetZN(X.A);
+    SetFlag(C_FLAG, X.A & 0x80);
+  } else if constexpr (kOp == kAlr) {
+    X.A = Lsr(X.A & m);
+  } else if constexpr (kOp == kArr) {
+    const uint8 t = X.A & m;
+    X.A = (t >> 1) | static_cast<uint8>(Carry() << 7);
+    SetFlag(V_FLAG, ((t >> 7) ^ (t >> 6)) & 1);
+    SetFlag(C_FLAG, t & 0x80);
+    SetZN(X.A);
+  } else if constexpr (kOp == kXaa) {
+    X.A = (X.A | 0xEE) & X.X & m;
+    SetZN(X.A);
+  } else if constexpr (kOp == kAxs) {
+    const uint8 ax = X.A & X.X;
+    SetFlag(C_FLAG, ax >= m);
+    X.X = static_cast<uint8>(ax - m);
+    SetZN(X.X);
+  } else {
+    static_assert(kOp == kNop, "not a reading instruction");
+  }
+}
+
+// The new value of a read-modify-write instruction's operand.
+template <Mnemonic kOp>
+uint8 Modified(uint8 m) {
+  using enum Mnemonic;
+  if constexpr (kOp == kAsl) {
+    return Asl(m);
+  } else if constexpr (kOp == kLsr) {
+    return Lsr(m);
+  } else if constexpr (kOp == kRol) {
+    return Rol(m);
+  } else if constexpr (kOp == kRor) {
+    return Ror(m);
+  } else if constexpr (kOp == kInc) {
+    SetZN(++m);
+    return m;
+  } else if constexpr (kOp == kDec) {
+    SetZN(--m);
+    return m;
+  } else if constexpr (kOp == kSlo) {
+    m = Asl(m);
+    Use<kOra>(m);
+    return m;
+  } else if constexpr (kOp == kRla) {
+    m = Rol(m);
+    Use<kAnd>(m);
+    return m;
+  } else if constexpr (kOp == kSre) {
+    m = Lsr(m);
+    Use<kEor>(m);
+    return m;
+  } else if constexpr (kOp == kRra) {
+    m = Ror(m);
+    Adc(m);
+    return m;
+  } else if constexpr (kOp == kDcp) {
+    --m;
+    Compare(X.A, m);
+    return m;
+  } else {
+    static_assert(kOp == kIsb, "not a read-modify-write instruction");
+    ++m;
+    Sbc(m);
+    return m;
+  }
+}
+
+// The byte a plain store writes.
+template <Mnemonic kOp>
+uint8 Stored() {
+  using enum Mnemonic;
+  if constexpr (kOp == kSta) {
+    return X.A;
+  } else if constexpr (kOp == kStx) {
+    return X.X;
+  } else if constexpr (kOp == kSty) {
+    return X.Y;
+  } else {
+    static_assert(kOp == kSax, "not a plain store");
+    return X.A & X.X;
+  }
+}
+
+template <Mnemonic kOp>
+bool BranchTaken() {
+  using enum Mnemonic;
+  if constexpr (kOp == kBpl) {
+    return !(X.P & N_FLAG);
+  } else if constexpr (kOp == kBmi) {
+    return X.P & N_FLAG;
+  } else if constexpr (kOp == kBvc) {
+    return !(X.P & V_FLAG);
+  } else if constexpr (kOp == kBvs) {
+    return X.P & V_FLAG;
+  } else if constexpr (kOp == kBcc) {
+    return !(X.P & C_FLAG);
+  } else if constexpr (kOp == kBcs) {
+    return X.P & C_FLAG;
+  } else if constexpr (kOp == kBne) {
+    return !(X.P & Z_FLAG);
+  } else {
+    static_assert(kOp == kBeq, "not a branch");
+    return X.P & Z_FLAG;
+  }
+}
+
+constexpr bool InZeroPage(Mode mode) {
+  return mode == Mode::kZeroPage || mode == Mode::kZeroPageX || mode == Mode::kZeroPageY;
+}
+
+// ---- The bus -------------------------------------------------------------------------------
+
+// Every access through the handler tables. A faster bus may serve plain RAM and ROM itself, so
+// long as every installed handler is still called as here and dataBus ends up the same.
+struct TableBus {
+  static uint8 Read(uint32 a) {
+    X.dataBus = ARead[a](a);
+    return X.dataBus;
+  }
+  static void Write(uint32 a, uint8 v) { BWrite[a](a, v); }
+};
+
+// ---- The interpreter -----------------------------------------------------------------------
+
+template <typename Bus>
+class Interpreter {
+ public:
+  static void Run(int32 dots);
+
+ private:
+  using Handler = void (*)();
+
+  static uint8 Read(uint32 a) { return Bus::Read(a); }
+  static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
+  // Zero-page and stack writes bypass the write table.
+  static void WriteRam(uint32 a, uint8 v) { RAM[a] = v; }
+
+  static uint8 Fetch() { return Read(X.PC++); }
+  static uint16 FetchWord() {
+    const uint8 low = Fetch();
+    return low | Fetch() << 8;
+  }
+  static uint16 ReadVector(uint16 vector) {
+    const uint8 low = Read(vector);
+    return low | Read(vector + 1) << 8;
+  }
+  // A pointer in the zero page; its high byte comes from $00 after $FF.
+  static uint16 ReadPointer(uint8 z) {
+    const uint8 low = Read(z);
+    return low | Read(static_cast<uint8>(z + 1)) << 8;
+  }
+
+  static void Push(uint8 v) { WriteRam(kStackPage + X.S--, v); }
+  static uint8 Pull() { return Read(kStackPage + ++X.S); }
+  static void PushAddress(uint16 a) {
+    Push(a >> 8);
+    Push(a & 0xFF);
+  }
+  static uint16 PullAddress() {
+    const uint8 low = Pull();
+    return low | Pull() << 8;
+  }
+
+  // A read through an index: crossing a page costs a dummy read in the wrong page and a cycle.
+  static uint8 ReadIndexed(uint16 base, uint8 index) {
+    const uint32 target = base + index;
+    if ((base ^ target) & 0x100) {
+      Read((target & 0xFFFF) ^ 0x100);
+      AddCycles(1);
+    }
+    return Read(target & 0xFFFF);
+  }
+  // Stores and read-modify-writes through an index always make the dummy read, at no cost.
+  static uint16 IndexForWrite(uint16 base, uint8 index) {
+    Read((base & 0xFF00) | ((base + index) & 0xFF));
+    return (base + index) & 0xFFFF;
+  }
+
+  template <Mode kMode>
+  static uint8 IndexRegister() {
+    if constexpr (kMode == Mode::kZeroPageX || kMode == Mode::kAbsoluteX) {
+      return X.X;
+    } else {
+      return X.Y;
+    }
+  }
+
+  // The operand of a reading instruction.
+  template <Mode kMode>
+  static uint8 ReadOperand() {
+    using enum Mode;
+    if constexpr (kMode == kImmediate) {
+      return Fetch();
+    } else if constexpr (kMode == kZeroPage) {
+      return Read(Fetch());
+    } else if constexpr (kMode == kZeroPageX || kMode == kZeroPageY) {
+      return Read(static_cast<uint8>(Fetch() + IndexRegister<kMode>()));
+    } else if constexpr (kMode == kAbsolute) {
+      return Read(FetchWord());
+    } else if constexpr (kMode == kAbsoluteX || kMode == kAbsoluteY) {
+      return ReadIndexed(FetchWord(), IndexRegister<kMode>());
+    } else if constexpr (kMode == kIndirectX) {
+      return Read(ReadPointer(static_cast<uint8>(Fetch() + X.X)));
+    } else {
+      static_assert(kMode == kIndirectY, "a mode without an operand address");
+      return ReadIndexed(ReadPointer(Fetch()), X.Y);
+    }
+  }
+
+  // The address a store or a read-modify-write instruction goes to.
+  template <Mode kMode>
+  static uint16 TargetAddress() {
+    using enum Mode;
+    if constexpr (kMode == kZeroPage) {
+      return Fetch();
+    } else if constexpr (kMode == kZeroPageX || kMode == kZeroPageY) {
+      return static_cast<uint8>(Fetch() + IndexRegister<kMode>());
+    } else if constexpr (kMode == kAbsolute) {
+      return FetchWord();
+    } else if constexpr (kMode == kAbsoluteX || kMode == kAbsoluteY) {
+      return IndexForWrite(FetchWord(), IndexRegister<kMode>());
+    } else if constexpr (kMode == kIndirectX) {
+      return ReadPointer(static_cast<uint8>(Fetch() + X.X));
+    } else {
+      static_assert(kMode == kIndirectY, "a mode without an operand address");
+      return IndexForWrite(ReadPointer(Fetch()), X.Y);
+    }
+  }
+
+  template <Mode kMode>
+  static void Store(uint8 v) {
+    const uint16 a = TargetAddress<kMode>();
+    if constexpr (InZeroPage(kMode)) {
+      WriteRam(a, v);
+    } else {
+      Write(a, v);
+    }
+  }
+
+  // Outside the zero page the unchanged value is written back before the new one.
+  template <Mnemonic kOp, Mode kMode>
+  static void Modify() {
+    if constexpr (kMode == Mode::kAccumulator) {
+      X.A = Modified<kOp>(X.A);
+    } else {
+      const uint16 a = TargetAddress<kMode>();
+      const uint8 m = Read(a);
+      if constexpr (InZeroPage(kMode)) {
+        WriteRam(a, Modified<kOp>(m));
+      } else {
+        Write(a, m);
+        Write(a, Modified<kOp>(m));
+      }
+    }
+  }
+
+  // SHA, SHX, SHY and TAS store a register ANDed with the base address's high byte plus one.
+  // The high byte is worked back from the target, so an index that wraps past $FFFF makes the
+  // factor 0.
+  template <Mnemonic kOp, Mode kMode>
+  static void StoreWithHighByte() {
+    using enum Mnemonic;
+    const uint8 index = IndexRegister<kMode>();
+    const uint16 target = TargetAddress<kMode>();
+    const uint8 factor = static_cast<uint8>(((uint32{target} - index) >> 8) + 1);
+    uint8 v;
+    if constexpr (kOp == kSha) {
+      v = X.A & X.X & factor;
+    } else if constexpr (kOp == kShx) {
+      v = X.X & factor;
+    } else if constexpr (kOp == kShy) {
+      v = X.Y & factor;
+    } else {
+      static_assert(kOp == kTas);
+      X.S = X.A & X.X;
+      v = X.S & factor;
+    }
+    Write(target, v);
+  }
+
+  // LAS is addressed like a read-modify-write and writes its operand back twice.
+  template <Mode kMode>
+  static void LoadAndStack() {
+    const uint16 a = TargetAddress<kMode>();
+    const uint8 m = Read(a);
+    Write(a, m);
+    X.A = X.X = X.S = m & X.S;
+    SetZN(X.A);
+    Write(a, m);
+  }
+
+  // Immediate and zero-page NOPs skip their operand without reading it; the absolute ones read.
+  template <Mode kMode>
+  static void Nop() {
+    using enum Mode;
+    if constexpr (kMode == kImmediate || kMode == kZeroPage || kMode == kZeroPageX) {
+      ++X.PC;
+    } else if constexpr (kMode != kImplied) {
+      ReadOperand<kMode>();
+    }
+  }
+
+  static void Branch(bool taken) {
+    if (!taken) {
+      ++X.PC;  // the offset is not read
+      return;
+    }
+    const auto offset = static_cast<int8>(Fetch());
+    const uint16 target = X.PC + offset;
+    AddCycles(1);
+    if ((target ^ X.PC) & 0x100) AddCycles(1);
+    X.PC = target;
+  }
+
+  static void EnterInterrupt(uint16 vector) {
+    AddCycles(kInterruptCycles);
+    PushAddress(X.PC);
+    Push((X.P & ~B_FLAG) | U_FLAG);
+    X.P |= I_FLAG;
+    X.PC = ReadVector(vector);
+  }
+
+  // Flow, stack, flag, register and JAM instructions.
+  template <Mnemonic kOp, Mode kMode>
+  static void Control() {
+    using enum Mnemonic;
+    if constexpr (kOp == kBrk) {
+      ++X.PC;  // the byte after BRK is skipped
+      PushAddress(X.PC);
+      Push(X.P | B_FLAG | U_FLAG);
+      X.P |= I_FLAG;
+      X.prevP |= I_FLAG;
+      X.PC = ReadVector(kIrqVector);
+    } else if constexpr (kOp == kRti) {
+      X.P = Pull();
+      X.PC = PullAddress();
+      X.prevP = X.P;
+    } else if constexpr (kOp == kRts) {
+      X.PC = PullAddress() + 1;
+    } else if constexpr (kOp == kJsr) {
+      const uint8 low = Fetch();
+      PushAddress(X.PC);  // the address of the operand's high byte
+      X.PC = low | Read(X.PC) << 8;
+    } else if constexpr (kOp == kJmp && kMode == Mode::kAbsolute) {
+      X.PC = FetchWord();
+    } else if constexpr (kOp == kJmp) {
+      // The pointer's high byte comes from the same page as its low byte.
+      const uint16 pointer = FetchWord();
+      const uint8 low = Read(pointer);
+      X.PC = low | Read((pointer & 0xFF00) | ((pointer + 1) & 0xFF)) << 8;
+    } else if constexpr (kOp == kPha) {
+      Push(X.A);
+    } else if constexpr (kOp == kPhp) {
+      Push(X.P | B_FLAG | U_FLAG);
+    } else if constexpr (kOp == kPla) {
+      X.A = Pull();
+      SetZN(X.A);
+    } else if constexpr (kOp == kPlp) {
+      X.P = Pull();
+    } else if constexpr (kOp == kClc) {
+      X.P &= ~C_FLAG;
+    } else if constexpr (kOp == kSec) {
+      X.P |= C_FLAG;
+    } else if constexpr (kOp == kCli) {
+      X.P &= ~I_FLAG;
+    } else if constexpr (kOp == kSei) {
+      X.P |= I_FLAG;
+    } else if constexpr (kOp == kClv) {
+      X.P &= ~V_FLAG;
+    } else if constexpr (kOp == kCld) {
+      X.P &= ~D_FLAG;
+    } else if constexpr (kOp == kSed) {
+      X.P |= D_FLAG;
+    } else if constexpr (kOp == kTax) {
+      X.X = X.A;
+      SetZN(X.X);
+    } else if constexpr (kOp == kTay) {
+      X.Y = X.A;
+      SetZN(X.Y);
+    } else if constexpr (kOp == kTxa) {
+      X.A = X.X;
+      SetZN(X.A);
+    } else if constexpr (kOp == kTya) {
+      X.A = X.Y;
+      SetZN(X.A);
+    } else if constexpr (kOp == kTsx) {
+      X.X = X.S;
+      SetZN(X.X);
+    } else if constexpr (kOp == kTxs) {
+      X.S = X.X;
+    } else if constexpr (kOp == kInx) {
+      SetZN(++X.X);
+    } else if constexpr (kOp == kIny) {
+      SetZN(++X.Y);
+    } else if constexpr (kOp == kDex) {
+      SetZN(--X.X);
+    } else if constexpr (kOp == kDey) {
+      SetZN(--X.Y);
+    } else {
+      // The CPU stops: the opcode runs again and again until a reset.
+      static_assert(kOp == kJam, "instruction without a handler");
+      AddCycles(kJamCycles);
+      X.jammed = 1;
+      --X.PC;
+    }
+  }
+
+  template <std::size_t kOpcode>
+  static void Execute() {
+    using enum Mnemonic;
+    constexpr Mnemonic kOp = kOpcodes[kOpcode].mnemonic;
+    constexpr Mode kMode = kOpcodes[kOpcode].mode;
+    constexpr Access kAccess = InfoOf(kOp).access;
+    if constexpr (kOp == kNop) {
+      Nop<kMode>();
+    } else if constexpr (kOp == kLas) {
+      LoadAndStack<kMode>();
+    } else if constexpr (kOp == kSha || kOp == kShx || kOp == kShy || kOp == kTas) {
+      StoreWithHighByte<kOp, kMode>();
+    } else if constexpr (kAccess == Access::kRead) {
+      Use<kOp>(ReadOperand<kMode>());
+    } else if constexpr (kAccess == Access::kWrite) {
+      Store<kMode>(Stored<kOp>());
+    } else if constexpr (kAccess == Access::kReadModifyWrite) {
+      Modify<kOp, kMode>();
+    } else if constexpr (kMode == Mode::kRelative) {
+      Branch(BranchTaken<kOp>());
+    } else {
+      Control<kOp, kMode>();
+    }
+  }
+
+  template <std::size_t... kOpcode>
+  static constexpr std::array<Handler, sizeof...(kOpcode)> MakeDispatch(
+      std::index_sequence<kOpcode...>) {
+    return {&Execute<kOpcode>...};
+  }
+
+  // One branch per check, in order of priority: reset, NMI promotion, NMI, IRQ.
+  static void CheckInterrupts() {
+    if (X.pendingIrq & IRQ_RESET) {
+      X.PC = ReadVector(kResetVector);
+      X.jammed = 0;
+      X.P = I_FLAG;
+      X.pendingIrq &= ~IRQ_RESET;
+    } else if (X.pendingIrq & IRQ_NMI2) {
+      X.pendingIrq = (X.pendingIrq & ~IRQ_NMI2) | IRQ_NMI;
+    } else if (X.pendingIrq & IRQ_NMI) {
+      if (!X.jammed) {
+        EnterInterrupt(kNmiVector);
+        X.pendingIrq &= ~IRQ_NMI;
+      }
+    } else if (!(X.prevP & I_FLAG) && !X.jammed) {
+      // The I flag as it stood before the last instruction masks the IRQ, so CLI and PLP act
+      // one instruction late. The sources keep their bits until they clear them.
+      EnterInterrupt(kIrqVector);
+    }
+  }
+};
+
+template <typename Bus>
+void Interpreter<Bus>::Run(int32 dots) {
+  static constexpr std::array<Handler, 256> kDispatch =
+      MakeDispatch(std::make_index_sequence<256>());
+
+  // What a restored state brings is trusted only within bounds.
+  X.cycleBudget = std::clamp(X.cycleBudget, -kBudgetLimit, kBudgetLimit);
+  X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
+
+  X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
+  while (X.cycleBudget > 0) {
+    if (X.pendingIrq) {
+      CheckInterrupts();
+      X.pendingIrq &= ~IRQ_ONESHOT;
+      if (X.cycleBudget <= 0) {
+        // An interrupt entry used up the slice; its handler starts in the next one.
+        X.prevP = X.P;
+        return;
+      }
+    }
+    X.prevP = X.P;
+    const uint8 opcode = Read(X.PC);
+    const int32 cycles = CycTable[opcode];
+    const int32 reported = cycles + X.extraCycles;
+    X.cycleBudget -= cycles * kCpuCycleUnits;
+    timestamp += cycles;
+    X.extraCycles = 0;
+    if (MapIRQHook) MapIRQHook(reported);
+    VEKU_SoundCPUHook(reported);
+    ++X.PC;
+    kDispatch[opcode]();
+  }
+}
+
+}  // namespace
+
+void X6502_Init() {
+  X = X6502{};
+  for (int v = 0; v < 256; ++v) ZNTable[v] = v == 0 ? Z_FLAG : (v & 0x80 ? N_FLAG : 0);
+}
+
+void X6502_Power() {
+  X = X6502{};
+  X.S = kPowerStack;
+  timestamp = 0;
+  X6502_Reset();
+}
+
+void X6502_Reset() { X.pendingIrq = IRQ_RESET; }
+
+void X6502_RunDebug(int32 dots) { Interpreter<TableBus>::Run(dots); }
+
+void X6502_IRQBegin(int w) { X.pendingIrq |= w; }
+
+void X6502_IRQEnd(int w) { X.pendingIrq &= ~w; }
+
+void TriggerNMI() { X.pendingIrq |= IRQ_NMI; }
+
+void TriggerNMI2() { X.pendingIrq |= IRQ_NMI2; }
+
+uint8 X6502_DMR(uint32 A) {
+  AddCycles(1);
+  return TableBus::Read(A);
+}
+
+void X6502_DMW(uint32 A, uint8 V) {
+  AddCycles(1);
+  TableBus::Write(A, V);
+}
+
+void VEKUI_NMI() { X.pendingIrq |= IRQ_NMI; }
+
+void VEKUI_IRQ() { X.pendingIrq |= IRQ_ONESHOT; }
+
+void VEKUI_GetIVectors(uint16* reset, uint16* irq, uint16* nmi) {
+  vekuindbg = 1;
+  const auto vector = [](uint16 a) {
+    const uint8 low = TableBus::Read(a);
+    return static_cast<uint16>(low | TableBus::Read(a + 1) << 8);
+  };
+  *reset = vector(kResetVector);
+  *nmi = vector(kNmiVector);
+  *irq = vector(kIrqVector);
+  vekuindbg = 0;
+}
