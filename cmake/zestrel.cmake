@@ -5,7 +5,7 @@
 add_library(zestrel_options INTERFACE)
 target_compile_options(zestrel_options INTERFACE -Wall -Wextra
   # Messages name sources relative to the tree, never by the build machine's directories.
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(ZESTREL_WERROR)
   target_compile_options(zestrel_options INTERFACE -Werror)
 endif()
