@@ -11,23 +11,10 @@
 #include "veku/cpu/x6502.h"
 #include "veku/state/state.h"
 
-// Stand-ins for the CPU, the address space, the console's settings and the sound logger, which
-// other parts of the core provide.
-X6502 X;
-int32 timestamp;
-readfunc ARead[0x10000];
-writefunc BWrite[0x10000];
-VEKUS FSettings;
-int PAL;
-
 namespace {
 
 std::vector<uint8> cart_sample;
 std::vector<apu_test::CartRead> cart_reads;
-std::vector<int> wave_counts;
-
-uint8 OpenBus(uint32 /*address*/) { return X.dataBus; }
-void IgnoreWrite(uint32 /*address*/, uint8 /*value*/) {}
 
 uint8 CartReadHandler(uint32 address) {
   cart_reads.push_back({address, timestamp});
@@ -35,26 +22,6 @@ uint8 CartReadHandler(uint32 address) {
 }
 
 }  // namespace
-
-void SetReadHandler(int32 start, int32 end, readfunc func) {
-  for (int32 a = start; a <= end; ++a) ARead[a] = func ? func : OpenBus;
-}
-void SetWriteHandler(int32 start, int32 end, writefunc func) {
-  for (int32 a = start; a <= end; ++a) BWrite[a] = func ? func : IgnoreWrite;
-}
-
-uint8 X6502_DMR(uint32 address) {
-  X.extraCycles += 1;
-  X.cycleBudget -= kCpuCycleUnits;
-  timestamp += 1;
-  X.dataBus = ARead[address](address);
-  return X.dataBus;
-}
-
-void X6502_IRQBegin(int w) { X.pendingIrq |= w; }
-void X6502_IRQEnd(int w) { X.pendingIrq &= ~w; }
-
-void VEKU_WriteWaveData(int32* /*samples*/, int count) { wave_counts.push_back(count); }
 
 namespace apu_test {
 
@@ -66,7 +33,6 @@ Machine::Machine(const Settings& settings, std::vector<uint8> sample) {
   SetReadHandler(0x8000, 0xFFFF, CartReadHandler);
   cart_sample = std::move(sample);
   cart_reads.clear();
-  wave_counts.clear();
 
   PAL = settings.pal;
   FSettings = {};
@@ -120,23 +86,21 @@ std::vector<CartRead> Machine::TakeFetches() {
   return starts;
 }
 
-std::vector<int>& Machine::logged_counts() { return wave_counts; }
-
 std::vector<uint8> SaveSoundRows() {
   std::vector<uint8> bytes;
-  for (const SFORMAT* row = VEKUSND_STATEINFO; row->v; ++row) {
-    const auto* data = static_cast<const uint8*>(row->v);
-    bytes.insert(bytes.end(), data, data + (row->s & STATE_SIZE_MASK));
+  for (const SFORMAT* row = VEKUSND_STATEINFO; row->location; ++row) {
+    const auto* data = static_cast<const uint8*>(row->location);
+    bytes.insert(bytes.end(), data, data + (row->sizeWord & STATE_SIZE_MASK));
   }
   return bytes;
 }
 
 void LoadSoundRows(const std::vector<uint8>& bytes) {
   size_t at = 0;
-  for (const SFORMAT* row = VEKUSND_STATEINFO; row->v; ++row) {
-    const size_t size = row->s & STATE_SIZE_MASK;
+  for (const SFORMAT* row = VEKUSND_STATEINFO; row->location; ++row) {
+    const size_t size = row->sizeWord & STATE_SIZE_MASK;
     ASSERT_LE(at + size, bytes.size());
-    std::memcpy(row->v, bytes.data() + at, size);
+    std::memcpy(row->location, bytes.data() + at, size);
     at += size;
   }
   VEKUSND_LoadState(kStateVersion);

@@ -1,5 +1,5 @@
-// A bench for the sound unit: stands in for the CPU's clock, interrupt line and DMA reads, the
-// address space and the console's settings, and keeps a log of the cartridge reads.
+// A bench for the sound unit: drives its clock the way the CPU does, serves the cartridge space
+// from a sample and keeps a log of the cartridge reads.
 #ifndef TESTS_VEKU_APU_MACHINE_H_
 #define TESTS_VEKU_APU_MACHINE_H_
 
@@ -52,9 +52,6 @@ class Machine {
   // The first read of each DMC fetch since the last call; each fetch is checked to be four reads
   // of one address on consecutive cycles.
   std::vector<CartRead> TakeFetches();
-
-  // Sample counts the sound logger was handed.
-  static std::vector<int>& logged_counts();
 };
 
 // Bytes of every row of the sound state table, in order.

@@ -434,11 +434,11 @@ TEST(SoundState, KeepsItsRowsAndAppendsTheNewOnes) {
                            4, 4, 2,  4, 4, 2, 1, 4, 1, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1, 4, 4, 4};
   size_t n = 0;
   uint32 payload = 0;
-  for (const SFORMAT* row = VEKUSND_STATEINFO; row->v; ++row, ++n) {
+  for (const SFORMAT* row = VEKUSND_STATEINFO; row->location; ++row, ++n) {
     ASSERT_LT(n, std::size(kTags));
-    EXPECT_EQ(std::string(row->desc).substr(0, 4), kTags[n]);
-    EXPECT_EQ(row->s & STATE_SIZE_MASK, kSizes[n]) << kTags[n];
-    payload += 8 + (row->s & STATE_SIZE_MASK);
+    EXPECT_EQ(std::string(row->tagName).substr(0, 4), kTags[n]);
+    EXPECT_EQ(row->sizeWord & STATE_SIZE_MASK, kSizes[n]) << kTags[n];
+    payload += 8 + (row->sizeWord & STATE_SIZE_MASK);
   }
   EXPECT_EQ(n, std::size(kTags));
   EXPECT_EQ(payload + 5, 458u) << "the chunk grows by the four new rows";

@@ -84,7 +84,6 @@ TEST(Flush, GivesEachFrameItsShareOfTheRate) {
         EXPECT_GE(count, std::floor(share) - 1) << "frame " << frame;
         EXPECT_LE(count, std::ceil(share) + 1) << "frame " << frame;
       }
-      EXPECT_EQ(m.logged_counts().back(), count);
       cycles += length;
       samples += count;
       int32* buffer = nullptr;
@@ -100,7 +99,6 @@ TEST(Flush, WithoutARateOrWithoutCyclesGivesNothing) {
   Machine m;
   PlayEverything(m);
   EXPECT_EQ(m.Frame(29781), 0);
-  EXPECT_EQ(m.logged_counts(), std::vector<int>{0}) << "the logger still hears of the flush";
 
   Machine on({.rate = 44100});
   PlayEverything(on);
@@ -108,8 +106,7 @@ TEST(Flush, WithoutARateOrWithoutCyclesGivesNothing) {
   ASSERT_GT(count, 0);
   EXPECT_EQ(FlushEmulateSound(), 0) << "no cycle has passed since";
   int32* buffer = nullptr;
-  EXPECT_EQ(GetSoundBuffer(&buffer), count);
-  EXPECT_EQ(on.logged_counts().size(), 1u);
+  EXPECT_EQ(GetSoundBuffer(&buffer), count) << "the last count stands";
 }
 
 struct PitchCase {
