@@ -297,67 +297,56 @@ void Write_IRQFM(uint32 /*address*/, uint8 value) {
   apu.IRQFrameMode = mode;
 }
 
-// Saved as chunk 5. The four rows after "RWDA" came last; a stream without them leaves the fetch
-// buffer and the envelope restarts as they are.
-template <typename T>
-constexpr SFORMAT Number(const char* tag, T& field) {
-  return {&field, static_cast<uint32>(sizeof(T)) | (sizeof(T) > 1 ? STATE_FLAG_MULTIBYTE : 0u),
-          tag};
-}
-template <typename T, size_t N>
-constexpr SFORMAT Bytes(const char* tag, T (&field)[N]) {
-  static_assert(sizeof(T) == 1);
-  return {field, static_cast<uint32>(N), tag};
-}
-
 }  // namespace
 
+// Saved as chunk 5. The four rows after "RWDA" came last; a stream without them leaves the fetch
+// buffer and the envelope restarts as they are.
 SFORMAT VEKUSND_STATEINFO[] = {
-    Number("FHCN", apu.fhcnt),
-    Number("FCNT", apu.fcnt),
-    Bytes("PSG", apu.PSG),
-    Number("ENCH", apu.EnabledChannels),
-    Number("IQFM", apu.IRQFrameMode),
-    Number("NREG", apu.nreg),
-    Number("TRIM", apu.TriMode),
-    Number("TRIC", apu.TriCount),
-    Number("E0SP", apu.EnvUnits[0].speed),
-    Number("E1SP", apu.EnvUnits[1].speed),
-    Number("E2SP", apu.EnvUnits[2].speed),
-    Number("E0MO", apu.EnvUnits[0].mode),
-    Number("E1MO", apu.EnvUnits[1].mode),
-    Number("E2MO", apu.EnvUnits[2].mode),
-    Number("E0D1", apu.EnvUnits[0].divider),
-    Number("E1D1", apu.EnvUnits[1].divider),
-    Number("E2D1", apu.EnvUnits[2].divider),
-    Number("E0DV", apu.EnvUnits[0].level),
-    Number("E1DV", apu.EnvUnits[1].level),
-    Number("E2DV", apu.EnvUnits[2].level),
-    Number("LEN0", apu.lengthcount[0]),
-    Number("LEN1", apu.lengthcount[1]),
-    Number("LEN2", apu.lengthcount[2]),
-    Number("LEN3", apu.lengthcount[3]),
-    Bytes("SWEE", apu.sweepon),
-    Number("CRF1", apu.curfreq[0]),
-    Number("CRF2", apu.curfreq[1]),
-    Bytes("SWCT", apu.SweepCount),
-    Number("SIRQ", apu.SIRQStat),
-    Number("5ACC", apu.DMCacc),
-    Number("5BIT", apu.DMCBitCount),
-    Number("5ADD", apu.DMCAddress),
-    Number("5SIZ", apu.DMCSize),
-    Number("5SHF", apu.DMCShift),
-    Number("5HVDM", apu.DMCHaveDMA),
-    Number("5HVSP", apu.DMCHaveSample),
-    Number("5SZL", apu.DMCSizeLatch),
-    Number("5ADL", apu.DMCAddressLatch),
-    Number("5FMT", apu.DMCFormat),
-    Number("RWDA", apu.RawDALatch),
-    Number("5BUF", apu.DMCDMABuf),
-    Number("E0RS", apu.EnvUnits[0].restart),
-    Number("E1RS", apu.EnvUnits[1].restart),
-    Number("E2RS", apu.EnvUnits[2].restart),
-    {nullptr, 0, nullptr},
+    StateRow("FHCN", apu.fhcnt),
+    StateRow("FCNT", apu.fcnt),
+    StateRow("PSG", apu.PSG),
+    StateRow("ENCH", apu.EnabledChannels),
+    StateRow("IQFM", apu.IRQFrameMode),
+    StateRow("NREG", apu.nreg),
+    StateRow("TRIM", apu.TriMode),
+    StateRow("TRIC", apu.TriCount),
+    StateRow("E0SP", apu.EnvUnits[0].speed),
+    StateRow("E1SP", apu.EnvUnits[1].speed),
+    StateRow("E2SP", apu.EnvUnits[2].speed),
+    StateRow("E0MO", apu.EnvUnits[0].mode),
+    StateRow("E1MO", apu.EnvUnits[1].mode),
+    StateRow("E2MO", apu.EnvUnits[2].mode),
+    StateRow("E0D1", apu.EnvUnits[0].divider),
+    StateRow("E1D1", apu.EnvUnits[1].divider),
+    StateRow("E2D1", apu.EnvUnits[2].divider),
+    StateRow("E0DV", apu.EnvUnits[0].level),
+    StateRow("E1DV", apu.EnvUnits[1].level),
+    StateRow("E2DV", apu.EnvUnits[2].level),
+    StateRow("LEN0", apu.lengthcount[0]),
+    StateRow("LEN1", apu.lengthcount[1]),
+    StateRow("LEN2", apu.lengthcount[2]),
+    StateRow("LEN3", apu.lengthcount[3]),
+    StateRow("SWEE", apu.sweepon),
+    StateRow("CRF1", apu.curfreq[0]),
+    StateRow("CRF2", apu.curfreq[1]),
+    StateRow("SWCT", apu.SweepCount),
+    StateRow("SIRQ", apu.SIRQStat),
+    StateRow("5ACC", apu.DMCacc),
+    StateRow("5BIT", apu.DMCBitCount),
+    StateRow("5ADD", apu.DMCAddress),
+    StateRow("5SIZ", apu.DMCSize),
+    StateRow("5SHF", apu.DMCShift),
+    StateRow("5HVDM", apu.DMCHaveDMA),
+    StateRow("5HVSP", apu.DMCHaveSample),
+    StateRow("5SZL", apu.DMCSizeLatch),
+    StateRow("5ADL", apu.DMCAddressLatch),
+    StateRow("5FMT", apu.DMCFormat),
+    StateRow("RWDA", apu.RawDALatch),
+    StateRow("5BUF", apu.DMCDMABuf),
+    StateRow("E0RS", apu.EnvUnits[0].restart),
+    StateRow("E1RS", apu.EnvUnits[1].restart),
+    StateRow("E2RS", apu.EnvUnits[2].restart),
+    {},
 };
 
 int32 NoisePeriod(uint8 index) {
@@ -372,6 +361,8 @@ int CheckFreq(uint32 period, uint8 sweepreg) {
 void LoadDMCPeriod(uint8 index) {
   DMCPeriod = PAL ? PALDMCTable[index & 0x0F] : NTSCDMCTable[index & 0x0F];
 }
+
+void VEKU_SoundCPUHook(int cycles) { SoundClock(cycles); }
 
 void SoundSequencerDue() {
   FrameSequencerStep();

@@ -12,9 +12,7 @@
 #include "veku/apu/sound.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
-
-// The sound logger's outlet; it does nothing while no log is open.
-void VEKU_WriteWaveData(int32* samples, int count);
+#include "veku/frontend/wave.h"
 
 int32 Wave[kWaveSize];
 int32 WaveHi[kWaveHiSize];
