@@ -1,0 +1,3 @@
+#include "veku/loaders/unif.h"
+
+int UNIFLoad(const char* /*name*/, VEKUFILE* /*fp*/) { return 0; }
