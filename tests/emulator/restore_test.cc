@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "support/ines_image.h"
@@ -20,6 +21,8 @@ struct Board {
   const char* name;
   ImageSpec spec;
 };
+
+void PrintTo(const Board& board, std::ostream* os) { *os << board.name; }
 
 // The program writes its latch, which the script changes every frame, to the board register.
 const Board kBoards[] = {
