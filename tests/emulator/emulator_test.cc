@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,16 @@ TEST_F(EmulatorTest, MemoryIsTheRamAndOnlyTheFirstPadIsFed) {
   }
 }
 
+TEST_F(EmulatorTest, TheRamChecksumIsTheMd5OfRamReadBigEndian) {
+  // At power-on RAM holds four bytes of 0 and four of $FF over and over, whose MD5 begins
+  // 02 d6 bd 50 5f fe 24 fe.
+  const Bytes ram = Ram();
+  for (size_t i = 0; i < ram.size(); i++) ASSERT_EQ(ram[i], i % 8 < 4 ? 0x00 : 0xFF) << i;
+  EXPECT_EQ(Emulator::RamChecksum(), 0x02d6bd505ffe24feu);
+  for (int i = 0; i < 10; i++) Emulator::Step(0);  // the program has started writing RAM
+  EXPECT_NE(Emulator::RamChecksum(), 0x02d6bd505ffe24feu);
+}
+
 TEST_F(EmulatorTest, AStateOfAnotherLengthIsRefused) {
   const Bytes state = State();
   Bytes shorter(state.begin(), state.end() - 1);
@@ -135,12 +146,13 @@ TEST_F(EmulatorTest, PictureAndSound) {
   Bytes rgba;
   Emulator::GetImage(&rgba);
   ASSERT_EQ(rgba.size(), 256u * 256 * 4);
-  bool varied = false;
+  // The program draws stripes of several colours over the whole picture, rows 0-239.
+  std::set<uint32> colours;
   for (size_t i = 0; i < rgba.size(); i += 4) {
     ASSERT_EQ(rgba[i + 3], 255) << "pixel " << i / 4;
-    varied |= rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+    if (i / 4 / 256 < 240) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
   }
-  EXPECT_TRUE(varied);
+  EXPECT_GE(colours.size(), 3u);
 
   // About 735 samples a frame at 44100 Hz; a frame stepped without sound leaves them as they were.
   std::vector<int16> wav;

@@ -66,6 +66,20 @@ reset:
         dey
         bne @fill
 
+        ; A palette of many colours, so the picture shows what was drawn.
+        lda #$3F
+        sta PPUADDR
+        lda #0
+        sta PPUADDR
+        ldx #0
+@palette:
+        txa
+        asl a
+        sta PPUDATA
+        inx
+        cpx #32
+        bne @palette
+
         ; Sprite 0 parked below the picture; the other sprites off screen.
         ldx #0
         lda #$FF
