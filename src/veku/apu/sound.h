@@ -128,6 +128,10 @@ int32 FlushEmulateSound();
 // *out = WaveFinal; returns the count of the last flush.
 int32 GetSoundBuffer(int32** out);
 
+// For the code/data logger: marks the `size` bytes of PRG ROM behind CPU address `address` as
+// sample data (and as data, counting them, where they were not yet).
+void LogDPCM(int address, int size);
+
 // Settings. The rate is 0 (no synthesis) or 8000-96000 and the channel volumes at most 256
 // (unity); values outside are brought to the nearest end.
 void VEKUI_Sound(int rate);
