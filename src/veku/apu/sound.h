@@ -132,8 +132,9 @@ int32 GetSoundBuffer(int32** out);
 // sample data (and as data, counting them, where they were not yet).
 void LogDPCM(int address, int size);
 
-// Settings. The rate is 0 (no synthesis) or 8000-96000 and the channel volumes at most 256
-// (unity); values outside are brought to the nearest end.
+// Settings. The rate is 0 (no synthesis) or 8000-96000, the channel volumes at most 256 (unity)
+// and the master volume at most 10922, where the output filter's gain still fits 32 bits; values
+// outside are brought to the nearest end.
 void VEKUI_Sound(int rate);
 void VEKUI_SetSoundQuality(int quality);  // 0 low, 1 high, 2 high with the long filter
 void VEKUI_SetLowPass(int on);
