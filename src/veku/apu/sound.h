@@ -7,6 +7,7 @@
 #ifndef VEKU_APU_SOUND_H_
 #define VEKU_APU_SOUND_H_
 
+#include "veku/cpu/x6502.h"
 #include "veku/types.h"
 
 struct SFORMAT;
@@ -85,16 +86,19 @@ extern int32 resetDMCacc;  // set by the state reader when a load found no sound
 extern SFORMAT VEKUSND_STATEINFO[];
 extern int32 WaveFinal[kSoundBufferSize];  // the samples of the last flush, -32768..32767
 
-// The out-of-line parts of the sound clock.
+// The sound clock: called by the CPU before every instruction with the cycles spent since the
+// last call. The sequencer is caught up by at most one step per call.
+void VEKU_SoundCPUHook(int cycles);
+
+// The parts of the clock that are due only now and then.
 void SoundSequencerDue();  // one sequencer step, then the next one is scheduled
 void SoundFetchDue();      // one DMC sample fetch: four stolen cycles
 void SoundOutputBitDue();  // the DMC output bits that are due
 
-// The sound clock: called by the CPU before every instruction with the cycles spent since the
-// last call. Its common case, nothing due, is two subtractions and three tests; the sequencer is
-// caught up by at most one step per call.
-inline void VEKU_SoundCPUHook(int cycles) {
-  apu.fhcnt -= cycles * 48;
+// The clock's body, for a CPU loop that wants the common case, nothing due, inline: two
+// subtractions and three tests. VEKU_SoundCPUHook is this and nothing else.
+inline void SoundClock(int cycles) {
+  apu.fhcnt -= cycles * kCpuCycleUnits;
   if (apu.fhcnt <= 0) SoundSequencerDue();
   if (apu.DMCSize != 0 && !apu.DMCHaveDMA) SoundFetchDue();
   apu.DMCacc -= cycles;

@@ -12,9 +12,7 @@
 #include "veku/drivers/driver.h"
 #include "veku/ppu/ppu.h"
 #include "veku/state/state.h"
-
-// The side-file name builder of the utilities.
-std::string VEKU_MakeFName(int type, int id1, const char* cd1);
+#include "veku/utils/side_files.h"
 
 namespace {
 
@@ -25,7 +23,6 @@ constexpr int kCpuPages = 32;
 constexpr int kPatternPages = 8;
 constexpr int kNameTables = 4;
 constexpr uint32 kGameMemBlockSize = 0x20000;  // allocated once by the console
-constexpr int kBatteryFileKind = 3;
 
 // Every page and pattern page shows the start of this zero area until something is mapped.
 std::array<uint8, 0x2000> nothing{};
@@ -495,7 +492,7 @@ void VEKU_RestoreMapping() {
 
 void VEKU_LoadGameSave(CartInfo* info) {
   if (!info->hasBattery || info->saveBlocks[0] == nullptr || disableBatteryLoading) return;
-  const std::string path = VEKU_MakeFName(kBatteryFileKind, 0, "sav");
+  const std::string path = VEKU_MakeFName(kSideBattery, 0, "sav");
   FILE* fp = VEKUD_UTF8fopen(path.c_str(), "rb");
   if (fp == nullptr) return;  // no battery file yet
   for (int x = 0; x < 4; ++x) {
@@ -511,7 +508,7 @@ void VEKU_LoadGameSave(CartInfo* info) {
 
 void VEKU_SaveGameSave(CartInfo* info) {
   if (!info->hasBattery || info->saveBlocks[0] == nullptr) return;
-  const std::string path = VEKU_MakeFName(kBatteryFileKind, 0, "sav");
+  const std::string path = VEKU_MakeFName(kSideBattery, 0, "sav");
   FILE* fp = VEKUD_UTF8fopen(path.c_str(), "wb");
   bool ok = fp != nullptr;
   if (fp != nullptr) {

@@ -10,13 +10,10 @@
 #include "veku/cpu/memory.h"
 #include "veku/drivers/driver.h"
 #include "veku/utils/memory.h"
-
-// The side-file name builder of the utilities.
-std::string VEKU_MakeFName(int type, int id1, const char* cd1);
+#include "veku/utils/side_files.h"
 
 namespace {
 
-constexpr int kGenieRomFileKind = 7;
 constexpr uint32 kProgramSize = 0x1000;  // 4 KiB of program, read at $8000-$FFFF mirrored
 constexpr uint32 kPatternSize = 0x100;   // 256 bytes of patterns, repeated four times
 constexpr uint32 kImageSize = kProgramSize + 4 * kPatternSize;
@@ -118,7 +115,7 @@ void OpenGenie() {
   }
   GENIEROM = static_cast<uint8*>(VEKU_malloc(kImageSize));
   if (GENIEROM == nullptr) return;
-  const std::string path = VEKU_MakeFName(kGenieRomFileKind, 0, nullptr);
+  const std::string path = VEKU_MakeFName(kSideGenieRom, 0, nullptr);
   FILE* fp = VEKUD_UTF8fopen(path.c_str(), "rb");
   if (fp == nullptr) {
     VEKU_PrintError("Error opening Game Genie ROM image!");

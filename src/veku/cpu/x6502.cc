@@ -140,7 +140,7 @@ void Use(uint8 m) {
   } else if constexpr (kOp == kLdy) {
     X.Y = m;
     SetZN(X.Y);
-  } else if constexpr (kOp == kLax) {
+  } else if constexpr (kOp == kLax || kOp == kLxa) {  // LXA loads its immediate operand
     X.A = X.X = m;
     SetZN(m);
   } else if constexpr (kOp == kAnd) {
@@ -179,9 +179,6 @@ void Use(uint8 m) {
   } else if constexpr (kOp == kXaa) {
     X.A = (X.A | 0xEE) & X.X & m;
     SetZN(X.A);
-  } else if constexpr (kOp == kLxa) {
-    X.A = X.X = m;
-    SetZN(m);
   } else if constexpr (kOp == kAxs) {
     const uint8 ax = X.A & X.X;
     SetFlag(C_FLAG, ax >= m);

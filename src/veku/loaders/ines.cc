@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "veku/cart/cart.h"
+#include "veku/cheats/cheat.h"
 #include "veku/console/message.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
@@ -13,24 +14,12 @@
 #include "veku/drivers/driver.h"
 #include "veku/loaders/file.h"
 #include "veku/loaders/game_database.h"
+#include "veku/loaders/vsuni.h"
 #include "veku/ppu/ppu.h"
 #include "veku/state/state.h"
+#include "veku/utils/crc32.h"
+#include "veku/utils/md5.h"
 #include "veku/utils/memory.h"
-
-// Checksums of the utilities.
-struct md5_context {
-  uint32 total[2];
-  uint32 state[4];
-  uint8 buffer[64];
-};
-void md5_starts(md5_context* ctx);
-void md5_update(md5_context* ctx, const uint8* input, uint32 length);
-void md5_finish(md5_context* ctx, uint8 digest[16]);
-uint32 CalcCRC32(uint32 crc, const uint8* buf, uint32 len);
-// The VS UniSystem and the cheat engine.
-void VEKU_VSUniCheck(uint64 md5partial, int32* mapper, uint8* mirroring);
-extern SFORMAT VEKUVSUNI_STATEINFO[];
-void VEKU_CheatAddRAM(int pages, uint32 address, uint8* memory);
 
 namespace {
 
@@ -62,7 +51,7 @@ void CleanToolSignature() {
 }
 
 const BoardMapping* FindBoard(int32 number) {
-  for (const BoardMapping* row = bmap; row->name[0] != '\0' || row->init != nullptr; ++row) {
+  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     if (row->number == number) return row;
   }
   return nullptr;

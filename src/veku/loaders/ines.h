@@ -36,8 +36,11 @@ struct BoardMapping {
   int32 number;
   void (*init)(CartInfo* info);
 };
-// 179 rows in ascending number order, then an end row with an empty name.
+// 179 rows in ascending number order, then an end row: empty name, number 0, no init.
 extern const BoardMapping bmap[];
+inline bool IsEndRow(const BoardMapping& row) {
+  return row.name[0] == '\0' && row.number == 0 && row.init == nullptr;
+}
 // The old-style boards by mapper number; null where there is none (or it is not built yet).
 extern const std::array<void (*)(), 256> MapInitTab;
 // Whether the number belongs to an old-style board, built or not.

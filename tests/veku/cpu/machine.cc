@@ -1,0 +1,95 @@
+#include "veku/cpu/machine.h"
+
+#include <cstdio>
+
+#include "veku/cpu/memory.h"
+#include "veku/cpu/x6502.h"
+#include "veku/drivers/driver.h"
+
+// Stand-ins for the console's video setting and the sound unit's clock (below), and the driver
+// calls of the core's message output: these tests run the CPU and its address space alone.
+int PAL = 0;
+
+void VEKUD_Message(const char* text) { std::fputs(text, stdout); }
+void VEKUD_PrintError(const char* text) { std::fprintf(stderr, "%s\n", text); }
+
+namespace cpu_test {
+namespace {
+
+Machine* active = nullptr;
+
+uint8 ReadMemory(uint32 a) {
+  const uint8 v = active->memory[a];
+  if (active->tracing) active->trace.push_back(R(a, v));
+  return v;
+}
+
+void WriteMemory(uint32 a, uint8 v) {
+  active->memory[a] = v;
+  if (active->tracing) active->trace.push_back(W(a, v));
+}
+
+void RecordMapHook(int cycles) { active->map_hook.push_back(cycles); }
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const BusAccess& access) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c $%04X=%02X", access.kind, access.address, access.value);
+  return os << text;
+}
+
+Machine::Machine() {
+  active = this;
+  X6502_Init();
+  PAL = 0;
+  MapIRQHook = nullptr;
+  SetReadHandler(0, 0xFFFF, ReadMemory);
+  SetWriteHandler(0, 0xFFFF, WriteMemory);
+  RAM = memory.data();
+  const auto vector = [this](uint16 at, uint16 target) {
+    memory[at] = target & 0xFF;
+    memory[at + 1] = target >> 8;
+  };
+  vector(0xFFFA, kNmiHandler);
+  vector(0xFFFC, kResetHandler);
+  vector(0xFFFE, kIrqHandler);
+  for (const uint16 handler : {kNmiHandler, kIrqHandler, kResetHandler}) {
+    for (int i = 0; i < 16; ++i) memory[handler + i] = 0xEA;
+  }
+}
+
+Machine::~Machine() {
+  MapIRQHook = nullptr;
+  RAM = nullptr;
+  active = nullptr;
+}
+
+void Machine::Load(uint16 address, std::initializer_list<uint8> bytes) {
+  for (const uint8 b : bytes) memory[address++] = b;
+}
+
+void Machine::Start(uint16 pc) {
+  X6502_Power();
+  X.pendingIrq = 0;
+  X.PC = pc;
+  trace.clear();
+}
+
+int Machine::Step() {
+  const int32 before = timestamp;
+  X.cycleBudget = 0;
+  X6502_RunDebug(1);
+  return timestamp - before;
+}
+
+void Machine::InstallMapHook() { MapIRQHook = RecordMapHook; }
+
+}  // namespace cpu_test
+
+void VEKU_SoundCPUHook(int cycles) {
+  using cpu_test::active;
+  if (!active) return;  // a test without a machine
+  active->sound_hook.push_back(cycles);
+  if (active->in_sound_hook) active->in_sound_hook(static_cast<int>(active->sound_hook.size()));
+}
