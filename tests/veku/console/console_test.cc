@@ -1,6 +1,5 @@
-#include "veku/console/veku.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "veku/apu/sound.h"
 #include "veku/cart/cart.h"
+#include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/input/input.h"
@@ -48,7 +48,9 @@ class ConsoleTest : public testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(VEKUI_Initialize()); }
 
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / "console";
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("console_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     VEKUI_SetBaseDirectory(dir_.string());
   }
@@ -62,7 +64,8 @@ class ConsoleTest : public testing::Test {
   std::string Write(const char* name, const Bytes& data) const {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        .write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
     return path;
   }
 
@@ -172,8 +175,9 @@ TEST_F(ConsoleTest, AFileThatIsNoGameLeavesNone) {
   ASSERT_NE(Load(kPolls), nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(VEKUI_LoadGame(Write("notes.txt", Bytes(100, 'x')).c_str(), 1), nullptr);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("An error occurred while loading the file."),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("An error occurred while loading the file."),
+      std::string::npos);
   EXPECT_EQ(GameInfo, nullptr);
 }
 
@@ -235,9 +239,8 @@ TEST_F(ConsoleTest, UserInterfaceRules) {
     bool withoutGame, withGame;
   };
   const Case kCases[] = {
-      {0, false, false},  {1, false, true},  {8, false, false}, {11, true, true},
-      {12, true, true},   {13, false, true}, {14, false, true}, {16, false, false},
-      {19, true, true},
+      {0, false, false}, {1, false, true},  {8, false, false},  {11, true, true}, {12, true, true},
+      {13, false, true}, {14, false, true}, {16, false, false}, {19, true, true},
   };
   for (const Case& c : kCases) EXPECT_EQ(VEKU_IsValidUI(c.action), c.withoutGame) << c.action;
   ASSERT_NE(Load(kIdles), nullptr);

@@ -60,7 +60,7 @@ TEST_F(GamepadTest, ShiftsButtonsOutAFirstThenOnes) {
   const Case kCases[] = {
       {0x81, "10000001", "00000000"},  // A and Right
       {0x5A, "01011010", "00000000"},
-      {0x3C00, "00000000", "00111100"},  // pad 2 from byte 1
+      {0x3C00, "00000000", "00111100"},      // pad 2 from byte 1
       {0xFFFF0000, "00000000", "00000000"},  // pads 3 and 4 need the adapter
   };
   for (const Case& c : kCases) {
@@ -157,7 +157,7 @@ TEST_F(GamepadTest, VsUniSystemPorts) {
   X.dataBus = 0xC0;  // no open-bus bits on these ports
   EXPECT_EQ(Read(0), 0x01 | ((0xA7 & 3) << 3));
   EXPECT_EQ(Read(1), (0xA7 & 0xFC) | 1);
-  Bits(0, 6);
+  Bits(0, 7);
   EXPECT_EQ(Bits(0, 4), "1111");  // past the eighth read
   VEKU_VSUniCoin();
   VEKU_UpdateInput();  // one frame of the coin is used up

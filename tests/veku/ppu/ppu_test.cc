@@ -574,9 +574,9 @@ std::vector<uint8> SaveRows() {
   VEKUPPU_SaveState();
   std::vector<uint8> bytes;
   for (SFORMAT* table : {VEKUPPU_STATEINFO, VEKU_NEWPPU_STATEINFO}) {
-    for (SFORMAT* row = table; row->v; ++row) {
-      const auto* p = static_cast<const uint8*>(row->v);
-      bytes.insert(bytes.end(), p, p + (row->s & STATE_SIZE_MASK));
+    for (SFORMAT* row = table; row->location; ++row) {
+      const auto* p = static_cast<const uint8*>(row->location);
+      bytes.insert(bytes.end(), p, p + (row->sizeWord & STATE_SIZE_MASK));
     }
   }
   return bytes;
@@ -585,9 +585,9 @@ std::vector<uint8> SaveRows() {
 void LoadRows(const std::vector<uint8>& bytes) {
   size_t at = 0;
   for (SFORMAT* table : {VEKUPPU_STATEINFO, VEKU_NEWPPU_STATEINFO}) {
-    for (SFORMAT* row = table; row->v; ++row) {
-      const size_t size = row->s & STATE_SIZE_MASK;
-      std::memcpy(row->v, bytes.data() + at, size);
+    for (SFORMAT* row = table; row->location; ++row) {
+      const size_t size = row->sizeWord & STATE_SIZE_MASK;
+      std::memcpy(row->location, bytes.data() + at, size);
       at += size;
     }
   }

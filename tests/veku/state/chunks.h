@@ -1,7 +1,7 @@
 // Reading and editing raw state streams in tests: the chunk layout, little-endian numbers and a
 // core that is initialised once for the test program.
-#ifndef TESTS_VEKU_STATE_CHUNKS_H_
-#define TESTS_VEKU_STATE_CHUNKS_H_
+#ifndef VEKU_STATE_CHUNKS_H_TEST_
+#define VEKU_STATE_CHUNKS_H_TEST_
 
 #include <gtest/gtest.h>
 
@@ -79,4 +79,4 @@ class CoreEnvironment : public testing::Environment {
 
 }  // namespace state_test
 
-#endif  // TESTS_VEKU_STATE_CHUNKS_H_
+#endif  // VEKU_STATE_CHUNKS_H_TEST_

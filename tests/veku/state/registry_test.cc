@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tests/veku/state/chunks.h"
 #include "veku/apu/sound.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/movie/movie.h"
+#include "veku/state/chunks.h"
 #include "veku/state/state.h"
 
 namespace state_test {
@@ -45,9 +46,9 @@ TEST_F(RegistryTest, LayoutOfTheFixedChunks) {
   }
   EXPECT_EQ(types, (std::vector<int>{1, 2, 3, 31, 4, 5, 16}));
   EXPECT_EQ(total, stream.size());
-  EXPECT_EQ(5 + chunks[0].length, 2116u);      // registers and RAM
-  EXPECT_EQ(5 + chunks[1].length, 75u + 9);    // timing, and the data bus
-  EXPECT_EQ(5 + chunks[4].length, 87u);        // controllers
+  EXPECT_EQ(5 + chunks[0].length, 2116u);    // registers and RAM
+  EXPECT_EQ(5 + chunks[1].length, 75u + 9);  // timing, and the data bus
+  EXPECT_EQ(5 + chunks[4].length, 87u);      // controllers
   // An empty registry is an empty chunk at the end.
   EXPECT_EQ(Bytes(stream.end() - 5, stream.end()), (Bytes{0x10, 0, 0, 0, 0}));
 }
@@ -62,9 +63,9 @@ TEST_F(RegistryTest, TagsArePaddedOrCutToFourBytes) {
   AddExState(nested, STATE_SIZE_LINK, 0, nullptr);
   AddExState(&number, 4, 1, "NUM");
   Bytes expected;
-  for (const Bytes& e : {Entry(std::string("L1\0\0", 4), {1}), Entry("DIPS", {2}),
-                         Entry("ABCD", {3}), Entry("5HVD", {4}),
-                         Entry(std::string("NUM\0", 4), {0x44, 0x33, 0x22, 0x11})}) {
+  for (const Bytes& e :
+       {Entry(std::string("L1\0\0", 4), {1}), Entry("DIPS", {2}), Entry("ABCD", {3}),
+        Entry("5HVD", {4}), Entry(std::string("NUM\0", 4), {0x44, 0x33, 0x22, 0x11})}) {
     expected.insert(expected.end(), e.begin(), e.end());
   }
   EXPECT_EQ(RegistryPayload(), expected);
@@ -74,7 +75,9 @@ TEST_F(RegistryTest, SixtyThreeRegistrationsAndOneWarning) {
   std::array<uint8, 70> areas{};
   testing::internal::CaptureStderr();
   for (size_t i = 0; i < areas.size(); ++i) {
-    AddExState(&areas[i], 1, 0, ("R" + std::to_string(i)).c_str());
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "R%zu", i);
+    AddExState(&areas[i], 1, 0, tag);
   }
   AddExState(&areas[0], 1, 0, "MORE");
   const std::string err = testing::internal::GetCapturedStderr();
@@ -252,6 +255,7 @@ TEST_F(RegistryTest, SavingIntoAFilledVectorFails) {
 }
 
 TEST_F(RegistryTest, RamAndRegistersComeBack) {
+  VEKUSND_Power();  // a sound unit that has never run holds values no running one can
   uint8* ram = RAM;
   for (int i = 0; i < 0x800; ++i) ram[i] = static_cast<uint8>(i * 7);
   timestampbase = 0x123456789ull;
@@ -261,7 +265,9 @@ TEST_F(RegistryTest, RamAndRegistersComeBack) {
   EXPECT_TRUE(VEKUSS_LoadRAW(&stream));
   EXPECT_EQ(ram[0x7FF], static_cast<uint8>(0x7FF * 7));
   EXPECT_EQ(timestampbase, 0x123456789ull);
-  EXPECT_EQ(Save(), stream);
+  const Bytes again = Save();
+  ASSERT_EQ(again.size(), stream.size());
+  for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], stream[i]) << "at " << i;
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "veku/state/state_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/veku/state/chunks.h"
 #include "veku/cpu/memory.h"
+#include "veku/state/chunks.h"
 #include "veku/state/state.h"
 #include "veku/utils/emufile.h"
 #include "veku/utils/side_files.h"
@@ -52,7 +53,9 @@ TEST_F(StateFileTest, EveryLevelLoadsBack) {
   for (int level : {0, -1, 1, 9}) {
     value_ = 0xCAFE0000u + level;
     const Bytes file = SaveFile(level);
-    if (level != 0) EXPECT_LT(Le32(file, 4), Le32(file, 0)) << level;
+    if (level != 0) {
+      EXPECT_LT(Le32(file, 4), Le32(file, 0)) << level;
+    }
     value_ = 0;
     EXPECT_TRUE(LoadFile(file)) << level;
     EXPECT_EQ(value_, 0xCAFE0000u + level);
@@ -128,7 +131,9 @@ class StateSlotTest : public StateFileTest {
  protected:
   void SetUp() override {
     StateFileTest::SetUp();
-    dir_ = std::filesystem::path(testing::TempDir()) / "state_slots";
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("state_slots_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     VEKUI_SetBaseDirectory(dir_.string());
