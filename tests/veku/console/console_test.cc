@@ -17,6 +17,7 @@
 #include "veku/loaders/ines.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/video.h"
+#include "veku/state/state.h"
 #include "veku/utils/side_files.h"
 
 namespace {
@@ -42,6 +43,17 @@ Bytes NromImage(const Bytes& loop) {
 
 const Bytes kPolls = {0xAD, 0x16, 0x40};  // LDA $4016
 const Bytes kIdles = {};
+// Adds pad 1's A to $00, keeps a byte of open bus in $01 and one of RAM noise in $02.
+const Bytes kCounts = {
+    0xAD, 0x16, 0x40,  // LDA $4016
+    0x29, 0x01,        // AND #1
+    0x18,              // CLC
+    0x65, 0x00,        // ADC $00
+    0x85, 0x00,        // STA $00
+    0xAD, 0x00, 0x50,  // LDA $5000: nothing there, so the last byte on the bus
+    0x85, 0x01,        // STA $01
+    0xE6, 0x02,        // INC $02
+};
 
 class ConsoleTest : public testing::Test {
  protected:
@@ -179,6 +191,29 @@ TEST_F(ConsoleTest, AFileThatIsNoGameLeavesNone) {
       testing::internal::GetCapturedStderr().find("An error occurred while loading the file."),
       std::string::npos);
   EXPECT_EQ(GameInfo, nullptr);
+}
+
+TEST_F(ConsoleTest, ARestoredStateContinuesExactly) {
+  ASSERT_NE(Load(kCounts), nullptr);
+  auto input = [](int frame) { return static_cast<uint32>((frame * 7) % 3 == 0); };
+  auto step = [&](int frame) {
+    pads_ = input(frame);
+    Frames(1);
+    Bytes state;
+    EXPECT_TRUE(VEKUSS_SaveRAW(&state));
+    return state;
+  };
+  std::vector<Bytes> states;  // states[f]: after frame f
+  Bytes start;
+  ASSERT_TRUE(VEKUSS_SaveRAW(&start));
+  for (int f = 0; f < 12; ++f) states.push_back(step(f));
+  for (int from : {-1, 0, 1, 2, 7}) {
+    pads_ = 0xFF;
+    Frames(3);  // somewhere else entirely
+    Bytes saved = from < 0 ? start : states[from];
+    ASSERT_TRUE(VEKUSS_LoadRAW(&saved)) << from;
+    for (int f = from + 1; f < 12; ++f) ASSERT_EQ(step(f), states[f]) << from << " to " << f;
+  }
 }
 
 void Dummy() {}

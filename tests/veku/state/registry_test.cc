@@ -9,6 +9,7 @@
 #include "veku/apu/sound.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
+#include "veku/cpu/x6502.h"
 #include "veku/movie/movie.h"
 #include "veku/state/chunks.h"
 #include "veku/state/state.h"
@@ -259,12 +260,15 @@ TEST_F(RegistryTest, RamAndRegistersComeBack) {
   uint8* ram = RAM;
   for (int i = 0; i < 0x800; ++i) ram[i] = static_cast<uint8>(i * 7);
   timestampbase = 0x123456789ull;
+  X.dataBus = 0x5A;  // every open-bus read answers with it
   Bytes stream = Save();
   std::fill(ram, ram + 0x800, 0);
   timestampbase = 0;
+  X.dataBus = 0;
   EXPECT_TRUE(VEKUSS_LoadRAW(&stream));
   EXPECT_EQ(ram[0x7FF], static_cast<uint8>(0x7FF * 7));
   EXPECT_EQ(timestampbase, 0x123456789ull);
+  EXPECT_EQ(X.dataBus, 0x5A);
   const Bytes again = Save();
   ASSERT_EQ(again.size(), stream.size());
   for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], stream[i]) << "at " << i;
