@@ -16,10 +16,11 @@
 #include "veku/ppu/video.h"
 #include "veku/utils/emufile.h"
 
-// Neighbours not on this branch yet: the movie system's name of the open movie (empty while none
-// is) and the on-screen messages, which the driver uses.
-char curMovieFilename[512] = {};
-void VEKU_DispMessage(const char* /*format*/, int /*disppos*/, ...) {}
+// Stand-ins for the movie system's name of the open movie (empty while none is) and for the
+// on-screen messages, which the driver uses. Weak, so that the real ones win wherever they are
+// linked.
+__attribute__((weak)) char curMovieFilename[512] = {};
+__attribute__((weak)) void VEKU_DispMessage(const char* /*format*/, int /*disppos*/, ...) {}
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
-// The movie system is not on this branch yet: its name of the open movie, empty while none is.
-char curMovieFilename[512] = {};
+// A stand-in for the movie system's name of the open movie (empty while none is). Weak, so that
+// the real one wins wherever the movie system is linked.
+__attribute__((weak)) char curMovieFilename[512] = {};
 
 namespace {
 
