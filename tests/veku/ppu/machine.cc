@@ -26,7 +26,12 @@ int64 GivenDots() {
   return ((clock.cycle_base + timestamp) * kCpuCycleUnits + X.cycleBudget) / UnitsPerDot();
 }
 
-uint8 ReadNop(uint32 /*A*/) { return kNop; }
+// NOPs from $EAEA, where every vector points, to $FFEF, and there a JMP $EAEA.
+uint8 ReadProgram(uint32 A) {
+  constexpr uint32 kJump = 0xFFF0;
+  if (A == kJump) return 0x4C;
+  return kNop;
+}
 
 uint8 ReadNmiVector(uint32 /*A*/) {
   clock.nmi_vectors.push_back(FrameDot());
@@ -34,10 +39,12 @@ uint8 ReadNmiVector(uint32 /*A*/) {
 }
 
 // Before each instruction: the next action runs once the instruction starts at its dot.
-void RunDueAction(int cycles) {
+void RunDueAction(int /*cycles*/) {
   if (clock.next_action >= clock.actions.size()) return;
   const Clock::Action& a = clock.actions[clock.next_action];
-  const int64 start = (clock.cycle_base + timestamp - cycles) * kCpuCycleUnits;
+  // The hook's cycles also carry the last instruction's penalties; the opcode just fetched
+  // tells this one's own.
+  const int64 start = (clock.cycle_base + timestamp - CycTable[X.dataBus]) * kCpuCycleUnits;
   const int64 due = (clock.frame_start_dots + a.dot) * UnitsPerDot();
   if (a.frame < clock.frame || (a.frame == clock.frame && start >= due)) {
     ++clock.next_action;
@@ -79,7 +86,7 @@ void PowerOn() {
   SetWriteHandler(0, 0x7FF, BRAML);
   InitializeInput();
   VEKUPPU_Power();
-  SetReadHandler(0x8000, 0xFFFF, ReadNop);
+  SetReadHandler(0x8000, 0xFFFF, ReadProgram);
   SetReadHandler(0xFFFA, 0xFFFA, ReadNmiVector);
   MapIRQHook = RunDueAction;
   X6502_Power();

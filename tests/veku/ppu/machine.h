@@ -1,6 +1,6 @@
-// A machine around the picture unit: the real CPU runs an endless row of NOPs (every read of the
-// cartridge space gives $EA, the vectors too) and performs scripted register accesses, each in
-// the cycle hook of the first instruction that starts at or after a given dot of a frame. An
+// A machine around the picture unit: the real CPU runs a loop of NOPs (the cartridge space reads
+// $EA, the vectors too) and performs scripted register accesses, each in the cycle hook of the
+// first instruction that starts at or after a given dot of a frame. An
 // access happens as the instruction's last cycle ends, 6 dots after it starts, so one scheduled
 // at dot d takes effect at a dot in d + 6 to d + 11.
 #ifndef TESTS_VEKU_PPU_MACHINE_H_
