@@ -7,8 +7,10 @@
 
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
+#include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
-#include "veku/ppu/fake_core.h"
+#include "veku/drivers/driver.h"
+#include "veku/ppu/machine.h"
 #include "veku/ppu/palette.h"
 #include "veku/ppu/ppu_internal.h"
 #include "veku/ppu/ppu_state.h"
@@ -17,10 +19,10 @@
 
 namespace {
 
-using fake::At;
-using fake::Read;
-using fake::RunFrame;
-using fake::Write;
+using machine::At;
+using machine::Read;
+using machine::RunFrame;
+using machine::Write;
 
 // Dot of the frame at which line s starts (its first fetch position), NTSC, for the kook value
 // the frame starts with. Line 0 starts after the pre-render line; the odd frame's short dot is
@@ -30,8 +32,11 @@ int32 LineStart(int line, int kook) {
   return kLineZero + 341 * line - (line ? kook : 0);
 }
 
-// The dot at which a write at position p (dots from the line start) of line s happens.
-int32 LineDot(int line, int32 p) { return LineStart(line, ppu_state.kook) + p; }
+// The dot at which to schedule an access that should happen at position p to p + 5 (dots from
+// the line start) of line s.
+int32 LineDot(int line, int32 p) {
+  return LineStart(line, ppu_state.kook) + p - machine::kAccessDelay;
+}
 
 constexpr uint8 kBackdrop = 0x0F;
 constexpr uint8 kColour1 = 0x01;
@@ -44,8 +49,8 @@ uint8 Pixel(int x, int y) { return XBuf[y * 256 + x]; }
 // A tile of one colour in pattern table 0 or 1.
 void SolidTile(int table, int tile, int colour) {
   for (int row = 0; row < 8; ++row) {
-    fake::chr[table * 0x1000 + tile * 16 + row] = (colour & 1) ? 0xFF : 0x00;
-    fake::chr[table * 0x1000 + tile * 16 + 8 + row] = (colour & 2) ? 0xFF : 0x00;
+    machine::chr[table * 0x1000 + tile * 16 + row] = (colour & 1) ? 0xFF : 0x00;
+    machine::chr[table * 0x1000 + tile * 16 + 8 + row] = (colour & 2) ? 0xFF : 0x00;
   }
 }
 
@@ -59,7 +64,7 @@ void FillNameTables(uint8 tile) {
 // Background of colour 1 everywhere, sprites parked off screen, rendering on from the next
 // frame, scroll 0.
 void SetUpScene(uint8 mask = 0x1E) {
-  fake::PowerOnAndSkipDeadFrames();
+  machine::PowerOnAndSkipDeadFrames();
   SolidTile(0, 1, 1);
   SolidTile(0, 2, 3);
   SolidTile(1, 1, 3);
@@ -80,7 +85,7 @@ void PlaceSprite(int n, uint8 y, uint8 tile, uint8 attributes, uint8 x) {
 }
 
 TEST(FrameTest, TwoDeadFramesAfterPowerOn) {
-  fake::PowerOn();
+  machine::PowerOn();
   std::memset(XBuf, 0x11, 256 * 240);
   std::vector<uint8> status;
   for (int frame = 0; frame < 3; ++frame) {
@@ -89,11 +94,11 @@ TEST(FrameTest, TwoDeadFramesAfterPowerOn) {
   }
   RunFrame();
   RunFrame();
-  EXPECT_TRUE(fake::cpu.nmi_dots.empty());
+  EXPECT_TRUE(machine::clock.nmi_vectors.empty());
   for (int i = 0; i < 6; ++i) EXPECT_FALSE(status[i] & 0x80) << i;
   for (int i = 0; i < 256 * 240; ++i) ASSERT_EQ(XBuf[i], 0x80) << i;
   RunFrame();
-  EXPECT_EQ(fake::cpu.nmi_dots.size(), 1u);
+  EXPECT_EQ(machine::clock.nmi_vectors.size(), 1u);
   EXPECT_TRUE(status[6] & 0x80);
 }
 
@@ -112,7 +117,7 @@ TEST(FrameTest, EveryOtherFrameIsOneDotShorter) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fake::PowerOn();
+    machine::PowerOn();
     PAL = c.pal;
     VEKUPPU_SetVideoSystem(c.pal);
     RunFrame();
@@ -121,18 +126,18 @@ TEST(FrameTest, EveryOtherFrameIsOneDotShorter) {
     for (int i = 0; i < 4; ++i) RunFrame();
     const std::vector<int32> dead_and_normal = {c.frame_dots,     c.frame_dots, c.frame_dots,
                                                 c.frame_dots - 1, c.frame_dots, c.frame_dots - 1};
-    EXPECT_EQ(fake::cpu.frame_dots, dead_and_normal);
+    EXPECT_EQ(machine::clock.frame_dots, dead_and_normal);
   }
   PAL = 0;
 }
 
 TEST(FrameTest, VerticalBlankFlagAndNmi) {
-  fake::PowerOnAndSkipDeadFrames();
+  machine::PowerOnAndSkipDeadFrames();
   PPU[0] = 0x80;
   std::vector<uint8> reads;
-  for (int32 dot : {338, 341, 344}) At(0, dot, [&] { reads.push_back(Read(0x2002)); });
+  for (int32 dot : {335, 341, 344}) At(0, dot, [&] { reads.push_back(Read(0x2002)); });
   // The next frame: the flag stays up to the pre-render line, which clears it with the others.
-  At(1, 7157, [&] { reads.push_back(PPU[2]); });
+  At(1, 7155, [&] { reads.push_back(PPU[2]); });
   At(1, 7161, [&] { reads.push_back(PPU[2]); });
   RunFrame();
   PPU[2] |= 0x60;
@@ -142,13 +147,14 @@ TEST(FrameTest, VerticalBlankFlagAndNmi) {
   EXPECT_FALSE(reads[2] & 0x80) << "a second read in the same blank";
   EXPECT_EQ(reads[3] & 0xE0, 0xE0);
   EXPECT_EQ(reads[4] & 0xE0, 0x00);
-  ASSERT_EQ(fake::cpu.nmi_dots.size(), 2u);
-  EXPECT_GE(fake::cpu.nmi_dots[0], 353);
-  EXPECT_LE(fake::cpu.nmi_dots[0], 355);
+  // The CPU takes the NMI before its next instruction: 7 cycles in, it fetches the vector.
+  ASSERT_EQ(machine::clock.nmi_vectors.size(), 2u);
+  EXPECT_GE(machine::clock.nmi_vectors[0] - 21, 353);
+  EXPECT_LE(machine::clock.nmi_vectors[0] - 21, 358);
 }
 
 TEST(RegisterTest, StatusReadMixesLatchAndClearsFlagAndToggle) {
-  fake::PowerOnAndSkipDeadFrames();
+  machine::PowerOnAndSkipDeadFrames();
   PPU[2] = 0xE0;
   Write(0x2005, 0x00);  // first write: the toggle is now set
   Write(0x2002, 0x1F);  // only the latch
@@ -172,16 +178,17 @@ TEST(RegisterTest, NmiEnableDuringVerticalBlank) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fake::PowerOnAndSkipDeadFrames();
+    machine::PowerOnAndSkipDeadFrames();
     PPU[0] = c.control;
     PPU[2] = c.status;
+    X.pendingIrq = 0;
     Write(0x2000, c.write);
-    EXPECT_EQ(fake::cpu.nmi2_dots.size(), c.nmi ? 1u : 0u);
+    EXPECT_EQ((X.pendingIrq & IRQ_NMI2) != 0, c.nmi);
   }
 }
 
 TEST(RegisterTest, VramReadsComeThroughTheBuffer) {
-  fake::PowerOnAndSkipDeadFrames();
+  machine::PowerOnAndSkipDeadFrames();
   Write(0x2006, 0x20);
   Write(0x2006, 0x00);
   Write(0x2007, 0xAB);
@@ -212,7 +219,7 @@ TEST(RegisterTest, VramReadsComeThroughTheBuffer) {
 }
 
 TEST(RegisterTest, PaletteWrites) {
-  fake::PowerOnAndSkipDeadFrames();
+  machine::PowerOnAndSkipDeadFrames();
   auto write_palette = [](uint32 address, uint8 value) {
     Write(0x2006, address >> 8);
     Write(0x2006, address & 0xFF);
@@ -242,7 +249,7 @@ TEST(RegisterTest, SpriteMemoryAddressRule) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.start);
-    fake::PowerOnAndSkipDeadFrames();
+    machine::PowerOnAndSkipDeadFrames();
     Write(0x2003, c.start);
     for (size_t i = 0; i < c.entries.size(); ++i) Write(0x2004, static_cast<uint8>(i + 1));
     std::vector<uint8> expected(256, 0);
@@ -254,8 +261,8 @@ TEST(RegisterTest, SpriteMemoryAddressRule) {
 }
 
 TEST(RegisterTest, SpriteDmaGoesThroughTheSpriteMemoryPort) {
-  fake::PowerOnAndSkipDeadFrames();
-  for (int i = 0; i < 256; ++i) fake::cpu.ram[0x200 + i] = static_cast<uint8>(255 - i);
+  machine::PowerOnAndSkipDeadFrames();
+  for (int i = 0; i < 256; ++i) RAM[0x200 + i] = static_cast<uint8>(255 - i);
   Write(0x2003, 0);
   X.extraCycles = 0;
   Write(0x4014, 0x02);
@@ -312,8 +319,8 @@ TEST(RenderTest, MidLineChangesTakeEffectAtTheTileBoundary) {
     SCOPED_TRACE(c.name);
     SetUpScene(0x0E);
     constexpr int kLine = 100;
-    // Positions 97-102 all lie in tile step 12, so every access of the change lands before it.
-    At(0, LineDot(kLine, 97), [&] { c.change(); });
+    // Positions 96-101 all lie in tile step 12.
+    At(0, LineDot(kLine, 96), [&] { c.change(); });
     RunFrame();
     for (int x = 0; x < c.boundary; ++x) ASSERT_EQ(Pixel(x, kLine), kShown | kColour1) << x;
     for (int x = c.boundary; x < 256; ++x) ASSERT_EQ(Pixel(x, kLine), c.after) << x;
@@ -341,18 +348,20 @@ TEST(RenderTest, EmphasisVariantAndDominantEmphasis) {
   VEKU_ResetPalette();  // the built-in colours
   // Lines 0-99 emphasis 3, 100-199 emphasis 5, the rest 7: 3 and 5 tie, the earlier wins.
   PPU[1] = 0x6E;
-  At(0, LineDot(100, 0), [] { Write(0x2001, 0xAE); });
-  At(0, LineDot(200, 0), [] { Write(0x2001, 0xEE); });
+  // Written before the line is counted, in the dots after the line starts.
+  At(0, LineDot(100, 6), [] { Write(0x2001, 0xAE); });
+  At(0, LineDot(200, 6), [] { Write(0x2001, 0xEE); });
   RunFrame();
   EXPECT_EQ(Pixel(10, 50), 0x40 | kColour1);
   EXPECT_EQ(Pixel(10, 150), 0x40 | kColour1);
   EXPECT_EQ(Pixel(10, 220), 0xC0 | kColour1);
   // Slot 0x40 holds colour 0 under emphasis 3.
-  const std::array<uint8, 3> plain = fake::palette_slots[0x80];
-  const std::array<uint8, 3> emphasis3 = {static_cast<uint8>(plain[0] * 33390 >> 15),
-                                          static_cast<uint8>(plain[1] * 32112 >> 15),
-                                          static_cast<uint8>(plain[2] * 21397 >> 15)};
-  EXPECT_EQ(fake::palette_slots[0x40], emphasis3);
+  uint8 r, g, b, er, eg, eb;
+  VEKUD_GetPalette(0x80, &r, &g, &b);
+  VEKUD_GetPalette(0x40, &er, &eg, &eb);
+  EXPECT_EQ(er, r * 33390 >> 15);
+  EXPECT_EQ(eg, g * 32112 >> 15);
+  EXPECT_EQ(eb, b * 21397 >> 15);
   for (int32 count : ppu_scratch.deempcnt) EXPECT_EQ(count, 0) << "all eight restart";
   GameInfo = nullptr;
 }
@@ -393,7 +402,7 @@ TEST(SpriteTest, HitIsSeenOncePixelIsDrawn) {
   PlaceSprite(0, 50, 2, 0, 100);
   std::vector<uint8> reads;
   // Sprite rows start one line below Y. Pixel 100 is drawn at position 116.
-  for (int32 p : {113, 118}) At(0, LineDot(51, p), [&] { reads.push_back(Read(0x2002)); });
+  for (int32 p : {110, 118}) At(0, LineDot(51, p), [&] { reads.push_back(Read(0x2002)); });
   RunFrame();
   EXPECT_FALSE(reads[0] & 0x40);
   EXPECT_TRUE(reads[1] & 0x40);
@@ -462,7 +471,7 @@ TEST(SpriteTest, PriorityAndFlip) {
   PlaceSprite(2, 30, 2, 0x01, 64);
   PALRAM[0x17] = 0x27;
   // The left half of a tile, flipped horizontally.
-  for (int row = 0; row < 8; ++row) fake::chr[4 * 16 + row] = 0xF0;
+  for (int row = 0; row < 8; ++row) machine::chr[4 * 16 + row] = 0xF0;
   PALRAM[0x11] = 0x21;
   PlaceSprite(3, 60, 4, 0x40, 100);
   // Over a transparent background a sprite behind it shows.
@@ -495,7 +504,7 @@ TEST(HookTest, ScanlineHookOncePerLineInHorizontalBlank) {
     SetUpScene(c.mask);
     PPU[0] = c.control;
     dots.clear();
-    GameHBIRQHook = [] { dots.push_back(fake::FrameDot()); };
+    GameHBIRQHook = [] { dots.push_back(machine::FrameDot()); };
     const int kook = ppu_state.kook;
     RunFrame();
     ASSERT_EQ(dots.size(), c.calls);
@@ -506,7 +515,7 @@ TEST(HookTest, ScanlineHookOncePerLineInHorizontalBlank) {
     const int32 got[] = {dots[0], dots[1], dots[2], dots[240]};
     for (int i = 0; i < 4; ++i) {
       EXPECT_GE(got[i], expected[i]) << i;
-      EXPECT_LE(got[i], expected[i] + 2) << i;
+      EXPECT_LE(got[i], expected[i] + 5) << i;
     }
   }
   GameHBIRQHook = nullptr;
@@ -564,8 +573,6 @@ TEST(Mmc5Test, FetchesStayInsideChrAndExtendedRam) {
     MMC5Hack = 0;
     EXPECT_EQ(Pixel(20, 20), kShown | c.expected);
     EXPECT_EQ(Pixel(250, 235), kShown | c.expected);
-    EXPECT_EQ(fake::mmc5_lines.size(), 241u);
-    EXPECT_EQ(fake::mmc5_lines.back(), 240);
   }
 }
 
@@ -611,13 +618,14 @@ TEST(StateTest, RestoredStateContinuesExactly) {
   RunFrame();
   const std::vector<uint8> saved = SaveRows();
   const X6502 saved_cpu = X;
-  const fake::Cpu saved_fake = fake::cpu;
+  const int64 saved_cycles = machine::clock.cycle_base;
 
   auto next_frame = [] {
     static uint8 status;
     At(0, 100, [] { Write(0x2001, 0x00); });
     At(0, LineDot(0, 60), [] { Write(0x2001, 0x1E); });
-    At(0, LineDot(0, 118), [] { status = Read(0x2002); });  // pixel 100 drawn
+    // Sprite 0's pixel 100 is tested from position 117 on, pixel 107 from 124.
+    At(0, LineDot(0, 117), [] { status = Read(0x2002); });
     RunFrame();
     std::vector<uint8> result(XBuf, XBuf + 256 * 240);
     result.push_back(status);
@@ -628,9 +636,9 @@ TEST(StateTest, RestoredStateContinuesExactly) {
   const std::vector<uint8> first = next_frame();
   EXPECT_TRUE(PPU[2] & 0x40);
 
-  // Something else: blank tiles, other scroll, sprite 0 with only its right half opaque.
+  // Something else: blank tiles, other scroll, sprite 0 with only its last pixel opaque.
   FillNameTables(0);
-  for (int row = 0; row < 8; ++row) fake::chr[4 * 16 + row] = 0x0F;
+  for (int row = 0; row < 8; ++row) machine::chr[4 * 16 + row] = 0x01;
   PlaceSprite(0, 239, 4, 0, 100);
   Write(0x2005, 0x36);
   RunFrame();
@@ -638,8 +646,7 @@ TEST(StateTest, RestoredStateContinuesExactly) {
 
   LoadRows(saved);
   X = saved_cpu;
-  fake::cpu.dots = saved_fake.dots;
-  fake::cpu.cycles = saved_fake.cycles;
+  machine::clock.cycle_base = saved_cycles;
   EXPECT_EQ(next_frame(), first);
 }
 
@@ -669,7 +676,7 @@ TEST(StateTest, LoadBringsRestoredValuesIntoRange) {
   ppu_state.ppudead = 0;
   PlaceSprite(0, 50, 2, 0, 250);
   RunFrame();  // runs clean under the sanitizers
-  EXPECT_EQ(fake::cpu.frame_dots.back(), 89341);
+  EXPECT_EQ(machine::clock.frame_dots.back(), 89341);
 }
 
 }  // namespace

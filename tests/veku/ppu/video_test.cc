@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "veku/ppu/fake_core.h"
-
 namespace {
+
+// What the driver echoes to standard output during f.
+template <typename F>
+std::string Echo(F f) {
+  testing::internal::CaptureStdout();
+  f();
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
 
 TEST(VideoTest, InitialisationFillsBothBuffers) {
   ASSERT_EQ(VEKU_InitVirtualVideo(), 1);
@@ -34,9 +42,7 @@ TEST(VideoTest, MessageIsKeptShortAndEchoedWhole) {
       {long_text, long_text.substr(0, 109)},
   };
   for (const Case& c : kCases) {
-    fake::messages.clear();
-    VEKU_DispMessage("%s", 3, c.text.c_str());
-    EXPECT_EQ(fake::messages, c.text + "\n");
+    EXPECT_EQ(Echo([&] { VEKU_DispMessage("%s", 3, c.text.c_str()); }), c.text + "\n");
     EXPECT_EQ(guiMessage.text, c.kept);
     EXPECT_EQ(guiMessage.framesLeft, 180);
     EXPECT_EQ(guiMessage.lineFromBottom, 3u);
@@ -45,15 +51,11 @@ TEST(VideoTest, MessageIsKeptShortAndEchoedWhole) {
 }
 
 TEST(VideoTest, FinishedMessageIsNotFormattedAgain) {
-  fake::messages.clear();
-  VEKU_DispMessage("%d%% of %s", 0, 50, "it");
-  EXPECT_EQ(fake::messages, "50% of it\n");
+  EXPECT_EQ(Echo([] { VEKU_DispMessage("%d%% of %s", 0, 50, "it"); }), "50% of it\n");
 }
 
 TEST(VideoTest, MovieMessageIsNotEchoed) {
-  fake::messages.clear();
-  VEKU_DispMessageOnMovie("Frame %d", 7);
-  EXPECT_EQ(fake::messages, "");
+  EXPECT_EQ(Echo([] { VEKU_DispMessageOnMovie("Frame %d", 7); }), "");
   EXPECT_STREQ(guiMessage.text, "Frame 7");
   EXPECT_TRUE(guiMessage.forMovie);
   EXPECT_EQ(guiMessage.framesLeft, 180);
