@@ -43,6 +43,10 @@ zestrel_build() {
   [ -n "${CI:-}" ] && werror=ON
   cmake --preset "$preset" -S "$ZESTREL_ROOT" -DZESTREL_WERROR="$werror" >/dev/null
   cmake --build --preset "$preset" --parallel "$(nproc)"
+  # Editors find the compile commands at the top of the tree.
+  if [ "$preset" = release ]; then
+    ln -sf build/release/compile_commands.json "$ZESTREL_ROOT/compile_commands.json"
+  fi
 }
 
 # The C++ sources of the tree that clang-format looks after.

@@ -4,7 +4,7 @@ namespace {
 
 constexpr uint32 kBytesPerKib = 1024;
 
-BoardSpec installed{};
+BoardSetup installed{};
 uint8* work_ram = nullptr;
 uint32 work_ram_size = 0;
 
@@ -21,16 +21,16 @@ void Restore(int /*version*/) {
 
 }  // namespace
 
-void InstallBoard(CartInfo* info, const BoardSpec& spec) {
-  installed = spec;
-  info->powerFn = spec.power;
-  if (spec.reset) info->resetFn = spec.reset;
+void InstallBoard(CartInfo* info, const BoardSetup& setup) {
+  installed = setup;
+  info->powerFn = setup.power;
+  if (setup.reset) info->resetFn = setup.reset;
   info->closeFn = Close;
-  if (spec.sync) GameStateRestore = Restore;
+  if (setup.sync) GameStateRestore = Restore;
   work_ram = nullptr;
   work_ram_size = 0;
-  if (spec.work_ram_kib != 0) {
-    work_ram_size = spec.work_ram_kib * kBytesPerKib;
+  if (setup.work_ram_kib != 0) {
+    work_ram_size = setup.work_ram_kib * kBytesPerKib;
     work_ram = static_cast<uint8*>(VEKU_gmalloc(work_ram_size));
     SetupCartPRGMapping(kWorkRamChip, work_ram, work_ram_size, 1);
     if (info->hasBattery) {
@@ -39,7 +39,7 @@ void InstallBoard(CartInfo* info, const BoardSpec& spec) {
     }
     AddExState(work_ram, work_ram_size, 0, "WRAM");
   }
-  if (spec.state) AddExState(spec.state, STATE_SIZE_LINK, 0, nullptr);
+  if (setup.state) AddExState(setup.state, STATE_SIZE_LINK, 0, nullptr);
 }
 
 uint8* BoardWorkRam() { return work_ram; }

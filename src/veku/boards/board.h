@@ -16,7 +16,7 @@
 #include "veku/utils/memory.h"
 
 // What a simple board hands to InstallBoard. Every function may be null.
-struct BoardSpec {
+struct BoardSetup {
   void (*power)() = nullptr;  // installs the handlers and maps the power-on banks
   void (*reset)() = nullptr;  // a console reset; null keeps what the loader set
   void (*close)() = nullptr;  // frees what the board allocated itself
@@ -28,7 +28,7 @@ struct BoardSpec {
 // Fills the record's functions, allocates and registers the work RAM (zeroed, state "WRAM", the
 // battery block when the image has a battery), registers the state table and makes sync the
 // state-restore hook. The work RAM is freed at close, after the board's own close.
-void InstallBoard(CartInfo* info, const BoardSpec& spec);
+void InstallBoard(CartInfo* info, const BoardSetup& setup);
 // The work RAM that InstallBoard allocated, or null.
 uint8* BoardWorkRam();
 
