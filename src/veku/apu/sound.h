@@ -47,7 +47,7 @@ struct SoundState {
 
   // Delta-modulation channel.
   uint8 DMCFormat;        // last $4010 value: bit 7 IRQ enable, bit 6 loop, bits 0-3 rate index
-  int32 DMCacc;           // CPU cycles to the next output bit
+  int32 DMCacc = 1;       // CPU cycles to the next output bit
   uint8 DMCBitCount;      // bits of the current byte already shifted out, 0-7
   uint8 DMCShift;         // output shift register
   uint8 DMCHaveSample;    // the shift register holds sample bits
