@@ -2,5 +2,5 @@
 
 int VEKUnetplay = 0;
 
-// Only reached while a session runs, and none can be started yet.
+// Only reached during network play, which cannot be started yet.
 void NetplayUpdate(uint8* /*joy*/) {}

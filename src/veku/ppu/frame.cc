@@ -9,6 +9,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
 #include "veku/input/input.h"
+#include "veku/loaders/nsf.h"
 #include "veku/ppu/palette.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/ppu_internal.h"

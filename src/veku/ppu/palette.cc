@@ -10,9 +10,7 @@
 
 #include "veku/console/veku.h"
 #include "veku/drivers/driver.h"
-
-// The side-file name of the given kind for the loaded game (kind 6: its palette).
-std::string VEKU_MakeFName(int type, int id1, const char* cd1);
+#include "veku/utils/side_files.h"
 
 namespace {
 
@@ -178,7 +176,7 @@ uint8 pale = 0;
 
 void VEKU_LoadGamePalette() {
   ipalette = 0;
-  const std::string name = VEKU_MakeFName(6, 0, nullptr);
+  const std::string name = VEKU_MakeFName(kSidePalette, 0, nullptr);
   FILE* fp = VEKUD_UTF8fopen(name.c_str(), "rb");
   if (!fp) return;
   // A file shorter than a whole table changes only the colours it holds.

@@ -9,16 +9,11 @@
 
 #include <array>
 
+#include "veku/boards/mmc5.h"
+#include "veku/cart/genie.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/ppu_state.h"
 #include "veku/types.h"
-
-// Services of the boards and the music player that the frame loop calls. Their owners have no
-// header of their own yet.
-void MMC5_hb(int scanline);  // the MMC5 board's line counter
-extern uint8 mmc5ABMode;     // MMC5: 0 = background patterns from the sprite pages in 8x8 mode
-void DoNSFFrame();           // the music player's step at the start of vertical blank
-extern int geniestage;       // Game Genie: 1 while its own screen runs
 
 inline constexpr int kDotsPerLine = 341;
 inline constexpr int kVisibleLines = 240;
