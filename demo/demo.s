@@ -200,7 +200,7 @@ MAX_FALL      = 4               ; fastest fall, whole pixels per frame
 GROUND_Y      = 176             ; player_y when standing (feet on line 191)
 FALL_DEATH_Y  = 224             ; falling this far into a pit is the end
 START_X       = 16              ; where a level starts, and the offset of every checkpoint
-CHECKPOINT    = 64              ; checkpoints are START_X past every multiple of this
+CHECKPOINT    = 128             ; checkpoints are START_X past every multiple of this
 PUSHBACK      = 96              ; a death sends the runner back this far, then to a checkpoint
 LEFT_MARGIN   = 8               ; the runner cannot walk further left than this on screen
 CAM_LEAD      = 112             ; the camera keeps the runner this far from the screen's left
@@ -302,7 +302,6 @@ reset:
 ; -------------------------------------------------------------------------------------------------
 main_loop:
     jsr wait_frame
-    jsr read_pad
     jsr stir_rng
     jsr run_state
     jmp main_loop
@@ -331,7 +330,8 @@ state_handlers:
     .addr state_dying-1, state_clear-1, state_over_show-1, state_over-1
 
 ; -------------------------------------------------------------------------------------------------
-; NMI: sprite DMA, the waiting column and status row, the scroll, the status-bar split, sound.
+; NMI: the pad, sprite DMA, the waiting column and status row, the scroll, the status-bar split,
+; sound.
 ; -------------------------------------------------------------------------------------------------
 nmi:
     pha
@@ -340,6 +340,9 @@ nmi:
     tya
     pha
     inc frame_count
+    ; The pad first, early in vertical blank whatever else this frame does, so that every frame
+    ; reads it at the same point of the picture.
+    jsr read_pad
     lda nmi_mode
     bne @draw
     jmp @sound                  ; the main loop owns the picture unit while it is off
@@ -433,9 +436,10 @@ irq:
 ; -------------------------------------------------------------------------------------------------
 
 ; Reads the first pad into pad (A ends in bit 0, Right in bit 7) and its new presses into pad_new.
+; Called from the NMI handler: keeps to A, X and the stack.
 read_pad:
     lda pad
-    sta temp0
+    pha
     lda #1
     sta JOY1
     lda #0
@@ -447,7 +451,7 @@ read_pad:
     ror pad
     dex
     bne @bit
-    lda temp0
+    pla
     eor #$FF
     and pad
     sta pad_new
@@ -1400,7 +1404,7 @@ state_dying:
     rts
 
 ; Moves the runner back PUSHBACK pixels, then back to the checkpoint at or before that, and puts
-; the camera one checkpoint further back (not past the level's end).
+; the camera CAM_LEAD pixels behind him, as it would be had he walked there.
 respawn_point:
     lda pos_pixel
     sec
@@ -1417,9 +1421,9 @@ respawn_point:
     and #<(-CHECKPOINT)
     ora #START_X                ; START_X is below CHECKPOINT
     sta pos_pixel
-    ; The camera: position - START_X - CHECKPOINT, at least 0, at most cam_max.
+    ; The camera where it follows the runner from, between 0 and cam_max.
     sec
-    sbc #START_X + CHECKPOINT
+    sbc #CAM_LEAD
     sta cam_lo
     lda pos_screen
     sbc #0
@@ -1725,13 +1729,13 @@ build_status:
 ; Sound: a rising chirp for a jump, noise for a death, a short tune for a cleared level.
 ; -------------------------------------------------------------------------------------------------
 sound_jump:
-    lda #$B8                    ; square 1: half duty, constant volume 8
+    lda #$98                    ; square 1: half duty, constant volume 8
     sta SQ1_VOL
     lda #$AB                    ; sweep the pitch up
     sta SQ1_SWEEP
     lda #$C0
     sta SQ1_LO
-    lda #$11                    ; short note
+    lda #$11                    ; a tenth of a second
     sta SQ1_HI
     rts
 
@@ -1753,13 +1757,13 @@ sound_death:
     rts
 
 sound_start:
-    lda #$7A                    ; square 2: a blip
+    lda #$5A                    ; square 2: a blip, quarter duty
     sta SQ2_VOL
-    lda #$08
+    lda #$08                    ; no sweep
     sta SQ2_SWEEP
     lda #$6A
     sta SQ2_LO
-    lda #$10
+    lda #$10                    ; a tenth of a second
     sta SQ2_HI
     rts
 
@@ -1781,13 +1785,13 @@ update_sound:
     lsr a
     lsr a
     tax
-    lda #$BA
+    lda #$9A                    ; half duty, constant volume 10
     sta SQ2_VOL
     lda #$08
     sta SQ2_SWEEP
     lda fanfare_notes,x
     sta SQ2_LO
-    lda #$08
+    lda #$60                    ; seven frames, a short gap before the next
     sta SQ2_HI
 @done:
     rts
@@ -1842,7 +1846,8 @@ over_text:
 ;   PIT    column, width      no ground in those columns
 ;   WALKER column, span       paces from the column to span columns further, starting rightwards
 ;   FLAME  column, phase      leaps from the pit at that column; phase in frames
-; The runner starts at column 2; checkpoints are at columns 2, 10, 18, ... and must be ground.
+; The runner starts at column 2; checkpoints are at columns 2, 18, 34, ... and must be ground,
+; out of the walkers' paths (make_movie.py checks).
 ; make_movie.py reads these lines too.
 ; -------------------------------------------------------------------------------------------------
 .macro LEVEL_LENGTH columns
@@ -1879,12 +1884,12 @@ level_1:
 
 level_2:
     LEVEL_LENGTH 176
-    PIT     21, 3
-    WALKER  28, 5
+    PIT     20, 3
+    WALKER  25, 6
     PIT     44, 3
     FLAME   45, 0
     PIT     60, 2
-    WALKER  67, 4
+    WALKER  69, 4
     PIT     78, 4
     PIT    100, 3
     FLAME  101, 64
@@ -1914,13 +1919,13 @@ level_3:
 level_4:
     LEVEL_LENGTH 192
     PIT     20, 4
-    WALKER  28, 5
+    WALKER  27, 5
     PIT     44, 3
     FLAME   45, 48
     PIT     53, 2
     PIT     68, 4
     FLAME   69, 0
-    WALKER  76, 5
+    WALKER  75, 5
     PIT     92, 3
     PIT    108, 4
     FLAME  109, 80

@@ -74,6 +74,33 @@ def read_source(path):
     return rules, [levels[k] for k in sorted(levels)]
 
 
+def level_problems(rules, levels):
+    """What would make a level unfair: a checkpoint (where the runner comes back after a death)
+    over a pit or within reach of a walker, a level too long for the ground map."""
+    problems = []
+    reach = 8  # pixels between a walker's path and a runner coming back
+    for number, lv in enumerate(levels, 1):
+        if not 40 <= lv["length"] <= 255:
+            problems.append(f"level {number}: length {lv['length']} is not 40-255 columns")
+        pits = {c for col, width in lv["pits"] for c in range(col, col + width)}
+        goal = (lv["length"] - rules["GOAL_FROM_END"]) * 8
+        for x in range(rules["START_X"], goal, rules["CHECKPOINT"]):
+            feet = {(x + rules["FOOT_LEFT"]) >> 3, (x + rules["FOOT_RIGHT"]) >> 3}
+            if feet & pits:
+                problems.append(f"level {number}: the checkpoint at x={x} is over a pit")
+            for col, span in lv["walkers"]:
+                if col * 8 - reach < x + 8 and x < (col + span) * 8 + 8 + reach:
+                    problems.append(f"level {number}: the walker at column {col} reaches the "
+                                    f"checkpoint at x={x}")
+        for col, span in lv["walkers"]:
+            if pits & set(range(col, col + span + 1)):
+                problems.append(f"level {number}: the walker at column {col} walks over a pit")
+        for col, _ in lv["flames"]:
+            if col not in pits:
+                problems.append(f"level {number}: the flame at column {col} is not in a pit")
+    return problems
+
+
 class Game:
     """The game's rules from the title on, frame by frame, as demo.s has them.
 
@@ -408,6 +435,9 @@ def main():
     with open(args.image, "rb") as f:
         image = f.read()
     rules, levels = read_source(args.source)
+    problems = level_problems(rules, levels)
+    if problems:
+        raise SystemExit("\n".join(problems))
     inputs, _ = build_inputs(rules, levels)
     text = fm2_text(inputs, image)
     if args.output:

@@ -5,8 +5,10 @@ the pad, and a picture unit with registers, VRAM, palette, sprite DMA, vertical 
 sprite-0 hit found from the tiles. It can draw a finished frame to a PNG. Sound registers are
 only logged. It is a development aid: the project's real emulator is the reference.
 
-A frame runs from the start of one vertical blank to the start of the next, and its input is
-set at its start, so the NMI handler and the main loop after it see the same buttons.
+A frame runs from a chosen line of the picture unit's cycle to the same line of the next (by
+default the start of vertical blank), and its input is set at its start. Emulators differ in
+where their frames start; a game that reads its pad at a fixed point plays a movie the same way
+from any start line.
 """
 
 import struct
@@ -100,7 +102,7 @@ NES_COLORS = [
 
 
 class NES:
-    def __init__(self, image):
+    def __init__(self, image, frame_start_line=VBLANK_LINE):
         if image[:4] != b"NES\x1a":
             raise ValueError("not an iNES image")
         prg_banks, chr_banks, flags6 = image[4], image[5], image[6]
@@ -119,14 +121,21 @@ class NES:
         self.v = self.t = self.fine_x = self.w = 0
         self.read_buffer = 0
         self.vblank = False
-        self.sprite0_dot = None  # dot of this frame's sprite-0 hit, once found
-        self.hscroll_events = []  # (dot, t) when t's horizontal bits changed
+        self.in_vblank = False  # from the start of vertical blank to the pre-render line
+        self.sprite0_dot = None  # clock of this picture's sprite-0 hit (-1: none), once found
+        self.hscroll_events = []  # (clock, t, fine x) when the horizontal scroll changed
         self.pad = 0
         self.pad_shift = 0
         self.strobe = 0
         self.apu_writes = []  # (frame, register, value)
         self.frame = 0
-        self.dot = 0  # dots since the start of the current frame (which starts at vblank)
+        # Time in picture-unit dots since power-on, which is line 0, dot 0.
+        self.clock = 0
+        self.frame_origin = frame_start_line * DOTS_PER_LINE
+        self.next_vblank = VBLANK_LINE * DOTS_PER_LINE + 1
+        self.next_picture_end = 240 * DOTS_PER_LINE
+        self.next_prerender = PRERENDER_LINE * DOTS_PER_LINE + 1
+        self.picture_origin = -DOTS_PER_LINE  # start of the current picture's pre-render line
         self.nmi_pending = False
         self.a = self.x = self.y = 0
         self.s = 0xFD
@@ -138,9 +147,6 @@ class NES:
         self.frame_start_hscroll = self.frame_start_vscroll = 0
         self.hit_last_frame = False
         self.last_picture = None
-        # Power-on: the picture unit starts at the top of the picture, so the first frame is
-        # short (it ends at the first vertical blank).
-        self.dot = (LINES - VBLANK_LINE) * DOTS_PER_LINE
 
     # ------------------------------------------------------------------ memory
     def _find_idle_loop(self):
@@ -186,9 +192,6 @@ class NES:
     def rendering(self):
         return bool(self.mask & 0x18)
 
-    def line(self):
-        return (self.dot // DOTS_PER_LINE + VBLANK_LINE) % LINES
-
     def _vram_index(self, addr):
         addr &= 0x0FFF
         table = addr >> 10
@@ -221,13 +224,10 @@ class NES:
             index &= 0x0F
         self.palette[index] = value & 0x3F
 
-    def _prerender_dot(self):
-        return (PRERENDER_LINE - VBLANK_LINE) * DOTS_PER_LINE
-
     def ppu_read(self, reg):
         if reg == 2:
             value = 0
-            if self.vblank and self.dot < self._prerender_dot():
+            if self.vblank:
                 value |= 0x80
             if self._sprite0_hit_now():
                 value |= 0x40
@@ -253,7 +253,7 @@ class NES:
         self._ppu_write(reg, value)
         after = (self.t & 0x041F, self.fine_x)
         if after != before:
-            self.hscroll_events.append((self.dot, after[0], after[1]))
+            self.hscroll_events.append((self.clock, after[0], after[1]))
 
     def _ppu_write(self, reg, value):
         if reg == 0:
@@ -287,11 +287,11 @@ class NES:
             self.ppu_poke(self.v, value)
             self.v = (self.v + (32 if self.ctrl & 4 else 1)) & 0x7FFF
 
-    def _hscroll_at(self, dot, events=None, default=None):
-        """Horizontal scroll in pixels (0-511) that v holds after the copy from t at this dot."""
+    def _hscroll_at(self, clock, events=None, default=None):
+        """Horizontal scroll in pixels (0-511) that v holds after the copy from t at this time."""
         value = None
-        for event_dot, t, fine in self.hscroll_events if events is None else events:
-            if event_dot > dot:
+        for event_clock, t, fine in self.hscroll_events if events is None else events:
+            if event_clock > clock:
                 break
             value = ((t >> 10) & 1) * 256 + (t & 0x1F) * 8 + fine
         if value is None:
@@ -301,14 +301,15 @@ class NES:
     def line_scroll(self, line):
         """Horizontal scroll of a line (0-239) of the last finished frame, in pixels (0-511)."""
         snap = self.last_picture
-        return self._hscroll_at(self._line_dot(line - 1, 257), snap["events"], snap["hscroll"])
+        dot = snap["origin"] + DOTS_PER_LINE * line + 257
+        return self._hscroll_at(dot, snap["events"], snap["hscroll"])
 
     def _sprite0_hit_now(self):
-        if self.dot < self._prerender_dot():
-            return self.hit_last_frame  # the flag stays up through vertical blank
+        if self.in_vblank:
+            return self.hit_last_frame  # the flag stays up until the pre-render line
         if self.sprite0_dot is None:
             self.sprite0_dot = self._find_sprite0_hit()
-        return self.sprite0_dot >= 0 and self.dot >= self.sprite0_dot
+        return self.sprite0_dot >= 0 and self.clock >= self.sprite0_dot
 
     def _find_sprite0_hit(self):
         """Dot of this frame's sprite-0 hit, or -1, from sprite 0 and the background."""
@@ -338,7 +339,8 @@ class NES:
         return -1
 
     def _line_dot(self, line, dot_in_line):
-        return ((line - VBLANK_LINE) % LINES) * DOTS_PER_LINE + dot_in_line
+        """Clock of a dot of a line (-1 is the pre-render line) of the current picture."""
+        return self.picture_origin + DOTS_PER_LINE * (line + 1) + dot_in_line
 
     def _background_pixel(self, x, line, scroll):
         if not self.mask & 0x08 or (x < 8 and not self.mask & 0x02):
@@ -563,52 +565,58 @@ class NES:
         self.pad = buttons
         if self.strobe:
             self.pad_shift = buttons
-        end = DOTS_PER_FRAME
-        prerender = self._prerender_dot()
-        while self.dot < end:
+        end = ((self.clock - self.frame_origin) // DOTS_PER_FRAME + 1) * DOTS_PER_FRAME \
+            + self.frame_origin
+        while self.clock < end:
+            if self.clock >= self.next_picture_end:
+                self._end_picture()
+            if self.clock >= self.next_vblank:
+                self._start_vblank()
+            if self.clock >= self.next_prerender:
+                self._start_picture()
             if self.nmi_pending:
                 self.nmi_pending = False
-                self.dot += 3 * self.nmi()
-                continue
-            if self.pc == self.idle_pc and self.ram[1] == 0 and self.dot > prerender:
-                self.dot = end  # waiting for the NMI: nothing happens until then
-                break
-            before = self.dot
-            self.dot += 3 * self.step()
-            if before < prerender <= self.dot:
-                self._start_picture()
-        self._end_frame()
+                self.clock += 3 * self.nmi()
+            elif self.pc == self.idle_pc and self.ram[1] == 0:
+                # Waiting for the NMI: nothing happens until the next event.
+                self.clock = max(self.clock, min(self.next_picture_end, self.next_vblank,
+                                                 self.next_prerender, end))
+            else:
+                self.clock += 3 * self.step()
+        self.frame += 1
+
+    def _end_picture(self):
+        """After the last line of the picture: keep it for render()."""
+        self.next_picture_end += DOTS_PER_FRAME
+        self.last_picture = self._snapshot()
+        if self.sprite0_dot is None:
+            self.sprite0_dot = self._find_sprite0_hit()
+        self.hit_last_frame = self.sprite0_dot >= 0
+
+    def _start_vblank(self):
+        self.next_vblank += DOTS_PER_FRAME
+        self.vblank = self.in_vblank = True
+        if self.ctrl & 0x80:
+            self.nmi_pending = True
 
     def _start_picture(self):
-        """The pre-render line: flags drop, the vertical scroll is set for the picture."""
-        self.vblank = False
+        """The pre-render line: flags drop, the scroll is set for the picture."""
+        self.next_prerender += DOTS_PER_FRAME
+        self.picture_origin = self.clock - self.clock % DOTS_PER_LINE
+        self.vblank = self.in_vblank = False
         self.frame_start_hscroll = ((self.t >> 10) & 1) * 256 + (self.t & 0x1F) * 8 + self.fine_x
         fine_y = (self.t >> 12) & 7
         coarse_y = (self.t >> 5) & 0x1F
         self.frame_start_vscroll = ((self.t >> 11) & 1) * 240 + coarse_y * 8 + fine_y
-        self.hscroll_events = [(self._prerender_dot(), self.t & 0x041F, self.fine_x)]
+        self.hscroll_events = [(self.clock, self.t & 0x041F, self.fine_x)]
         self.sprite0_dot = None
-        self.rendering_this_frame = self.rendering()
-
-    def _end_frame(self):
-        self.last_picture = self._snapshot()
-        self.frame += 1
-        self.dot -= DOTS_PER_FRAME
-        self.vblank = True
-        if self.sprite0_dot is None:
-            self.sprite0_dot = self._find_sprite0_hit()
-        self.hit_last_frame = self.sprite0_dot is not None and self.sprite0_dot >= 0
-        self.sprite0_dot = None
-        if self.ctrl & 0x80:
-            self.nmi_pending = True
 
     def _snapshot(self):
         return {
             "vram": bytes(self.vram), "palette": bytes(self.palette), "oam": bytes(self.oam),
             "ctrl": self.ctrl, "mask": self.mask,
-            "events": list(getattr(self, "hscroll_events", [])),
-            "hscroll": getattr(self, "frame_start_hscroll", 0),
-            "vscroll": getattr(self, "frame_start_vscroll", 0),
+            "events": list(self.hscroll_events), "origin": self.picture_origin,
+            "hscroll": self.frame_start_hscroll, "vscroll": self.frame_start_vscroll,
         }
 
     # ------------------------------------------------------------------ pictures
@@ -616,10 +624,11 @@ class NES:
         """The last finished frame as 256 x 240 colour indices."""
         snap = self.last_picture
         saved = (self.vram, self.palette, self.ctrl, self.mask, self.hscroll_events,
-                 getattr(self, "frame_start_hscroll", 0), getattr(self, "frame_start_vscroll", 0))
+                 self.frame_start_hscroll, self.frame_start_vscroll, self.picture_origin)
         self.vram, self.palette = bytearray(snap["vram"]), bytearray(snap["palette"])
         self.ctrl, self.mask, self.hscroll_events = snap["ctrl"], snap["mask"], snap["events"]
         self.frame_start_hscroll, self.frame_start_vscroll = snap["hscroll"], snap["vscroll"]
+        self.picture_origin = snap["origin"]
         try:
             pixels = []
             for line in range(240):
@@ -630,7 +639,7 @@ class NES:
             return [[self.palette[c if c & 3 else 0] for c in row] for row in pixels]
         finally:
             (self.vram, self.palette, self.ctrl, self.mask, self.hscroll_events,
-             self.frame_start_hscroll, self.frame_start_vscroll) = saved
+             self.frame_start_hscroll, self.frame_start_vscroll, self.picture_origin) = saved
 
     def _draw_sprites(self, pixels, oam):
         if not self.mask & 0x10:

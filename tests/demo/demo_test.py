@@ -34,6 +34,13 @@ def score(ram):
     return int("".join(str(d) for d in ram[RULES["score"]:RULES["score"] + 6]))
 
 
+def game_path(ram, path):
+    """Appends the game's state, level, position, height, lives and score when they changed."""
+    now = (ram[RULES["game_state"]],) + tuple(ram[RULES["level"]:RULES["score"] + 6])
+    if not path or path[-1] != now:
+        path.append(now)
+
+
 class ScriptedMovie(unittest.TestCase):
     """The committed play-through, replayed once; the cases look at what it went through."""
 
@@ -41,10 +48,12 @@ class ScriptedMovie(unittest.TestCase):
     def setUpClass(cls):
         cls.movie = nesmodel.read_fm2(os.path.join(DEMO, "scripted.fm2"))
         cls.frames = []
+        cls.path = []
 
         def record(frame, nes):
             cls.nes = nes
             ram = nes.ram
+            game_path(ram, cls.path)
             state = ram[RULES["game_state"]]
             cam = ram[RULES["cam_lo"]] | ram[RULES["cam_hi"]] << 8
             split = (nes.line_scroll(12), nes.line_scroll(120)) if state == RULES["ST_PLAY"] else None
@@ -91,6 +100,16 @@ class ScriptedMovie(unittest.TestCase):
             self.assertEqual(bar, 0)
             self.assertEqual(playfield, cam & 511)
 
+
+    def test_plays_the_same_wherever_the_emulator_starts_its_frames(self):
+        # Frames that start at the top of the picture instead of at vertical blank: the game
+        # must go through the same states, or a movie would depend on the emulator.
+        nes = nesmodel.NES(read_image(), frame_start_line=0)
+        path = []
+        for pad in self.movie:
+            nes.run_frame(pad)
+            game_path(nes.ram, path)
+        self.assertEqual(path, self.path)
 
     def test_jumps_and_the_clear_tune_sound(self):
         registers = {reg for _, reg, _ in self.nes.apu_writes}
