@@ -75,13 +75,16 @@ def read_source(path):
 
 
 def level_problems(rules, levels):
-    """What would make a level unfair: a checkpoint (where the runner comes back after a death)
-    over a pit or within reach of a walker, a level too long for the ground map."""
+    """What would break a level: a checkpoint (where the runner comes back after a death) over a
+    pit or in a walker's path, a walker over a pit, a flame outside one, more walkers and flames
+    than the cartridge has room for, a length the ground map cannot hold."""
     problems = []
     reach = 8  # pixels between a walker's path and a runner coming back
     for number, lv in enumerate(levels, 1):
         if not 40 <= lv["length"] <= 255:
             problems.append(f"level {number}: length {lv['length']} is not 40-255 columns")
+        if len(lv["walkers"]) + len(lv["flames"]) > rules["MAX_OBJ"]:
+            problems.append(f"level {number}: more than {rules['MAX_OBJ']} walkers and flames")
         pits = {c for col, width in lv["pits"] for c in range(col, col + width)}
         goal = (lv["length"] - rules["GOAL_FROM_END"]) * 8
         for x in range(rules["START_X"], goal, rules["CHECKPOINT"]):

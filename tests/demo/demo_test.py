@@ -41,6 +41,27 @@ def game_path(ram, path):
         path.append(now)
 
 
+class Levels(unittest.TestCase):
+    def test_levels_pass_their_checks(self):
+        self.assertEqual(make_movie.level_problems(RULES, LEVELS), [])
+
+    def test_checks_find_broken_levels(self):
+        fine = {"length": 64, "pits": [(12, 2)], "walkers": [(5, 6)], "flames": [(12, 0)]}
+        cases = [
+            ("checkpoint over a pit", {"pits": [(2, 1)]}, "over a pit"),
+            ("walker on a checkpoint", {"walkers": [(15, 4)]}, "reaches the checkpoint"),
+            ("walker over a pit", {"walkers": [(10, 4)]}, "walks over a pit"),
+            ("flame on the ground", {"flames": [(30, 0)]}, "not in a pit"),
+            ("too many hazards", {"flames": [(12, p) for p in range(9)]}, "more than"),
+            ("too long", {"length": 300}, "length"),
+        ]
+        self.assertEqual(make_movie.level_problems(RULES, [fine]), [])
+        for name, change, message in cases:
+            with self.subTest(name):
+                problems = make_movie.level_problems(RULES, [dict(fine, **change)])
+                self.assertTrue(any(message in p for p in problems), problems)
+
+
 class ScriptedMovie(unittest.TestCase):
     """The committed play-through, replayed once; the cases look at what it went through."""
 
