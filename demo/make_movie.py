@@ -22,6 +22,10 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The play-through: (segment, argument). Frames are the console's frames, 60 a second.
+#   ("wait", n)                 n frames with no button
+#   ("press", (letters, n))     n frames holding buttons named by RLDUTSBA letters ("R" runs right)
+#   ("play", n)                 planned play until n more levels are cleared
+# The mirror follows every segment, so planned play picks up wherever the others left the game.
 SCRIPT = [
     ("wait", 60),            # the title screen
     ("press", ("T", 4)),     # Start
@@ -377,6 +381,7 @@ def build_inputs(rules, levels):
 # The movie
 # ------------------------------------------------------------------------------------------------
 def fm2_text(inputs, image):
+    """The movie; its checksum is the MD5 of the image without its 16-byte header, in base64."""
     checksum = base64.b64encode(hashlib.md5(image[16:]).digest()).decode()
     lines = [
         "version 3",
