@@ -415,7 +415,6 @@ TEST_F(CheatTest, PagesAreDroppedAtClose) {
 
 // A running program reads the substituted value: an NROM game reads $C100 into $00 each loop.
 TEST_F(CheatTest, RunningProgramReadsTheCheat) {
-  ASSERT_TRUE(VEKUI_Initialize());
   std::vector<uint8> image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<uint8> prg(16384, 0xEA);
   const std::vector<uint8> loop = {0xAD, 0x00, 0xC1, 0x85, 0x00, 0x4C, 0x00, 0xC0};

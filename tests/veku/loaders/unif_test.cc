@@ -366,7 +366,6 @@ TEST_F(UnifTest, StateRestoresTheBoardAndChrRam) {
 // A whole game through the core's loader chain: one 2 KiB PRG chunk, repeated over $8000-$FFFF,
 // stores a count in $00.
 TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
-  ASSERT_TRUE(VEKUI_Initialize());
   Bytes prg(2 * K, 0xEA);
   const Bytes loop = {0xE6, 0x00, 0x4C, 0x00, 0xF8};  // INC $00; JMP $F800
   std::copy(loop.begin(), loop.end(), prg.begin());
