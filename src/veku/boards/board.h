@@ -12,6 +12,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/loaders/game_database.h"
 #include "veku/ppu/ppu.h"
 #include "veku/state/state.h"
 #include "veku/types.h"

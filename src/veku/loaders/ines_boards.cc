@@ -79,9 +79,9 @@ const BoardMapping bmap[] = {
     {"", 117, nullptr},  // Mapper117_Init
     {"TSKROM", 118, TKSROM_Init},
     {"", 119, Mapper119_Init},
-    {"", 120, nullptr},          // Mapper120_Init
-    {"", 121, nullptr},          // Mapper121_Init
-    {"UNLH2288", 123, nullptr},  // UNLH2288_Init
+    {"", 120, nullptr},  // Mapper120_Init
+    {"", 121, Mapper121_Init},
+    {"UNLH2288", 123, UNLH2288_Init},
     {"", 125, nullptr},          // LH32_Init
     {"UNL22211", 132, nullptr},  // UNL22211_Init
     {"SA72008", 133, nullptr},   // SA72008_Init
@@ -116,19 +116,19 @@ const BoardMapping bmap[] = {
     {"", 168, nullptr},  // Mapper168_Init
     {"", 170, nullptr},  // Mapper170_Init
     {"", 171, Mapper171_Init},
-    {"", 172, nullptr},          // Mapper172_Init
-    {"", 173, nullptr},          // Mapper173_Init
-    {"", 175, nullptr},          // Mapper175_Init
-    {"BMCFK23C", 176, nullptr},  // BMCFK23C_Init
-    {"", 177, nullptr},          // Mapper177_Init
-    {"", 178, nullptr},          // Mapper178_Init
+    {"", 172, nullptr},  // Mapper172_Init
+    {"", 173, nullptr},  // Mapper173_Init
+    {"", 175, nullptr},  // Mapper175_Init
+    {"BMCFK23C", 176, BMCFK23C_Init},
+    {"", 177, nullptr},  // Mapper177_Init
+    {"", 178, nullptr},  // Mapper178_Init
     {"", 180, Mapper180_Init},
     {"", 181, nullptr},  // Mapper181_Init
     {"", 183, nullptr},  // Mapper183_Init
     {"", 184, Mapper184_Init},
     {"", 185, nullptr},  // Mapper185_Init
     {"", 186, nullptr},  // Mapper186_Init
-    {"", 187, nullptr},  // Mapper187_Init
+    {"", 187, Mapper187_Init},
     {"", 188, nullptr},  // Mapper188_Init
     {"", 189, Mapper189_Init},
     {"", 191, Mapper191_Init},
@@ -139,25 +139,25 @@ const BoardMapping bmap[] = {
     {"", 196, Mapper196_Init},
     {"", 197, Mapper197_Init},
     {"", 198, Mapper198_Init},
-    {"", 199, nullptr},  // Mapper199_Init
+    {"", 199, Mapper199_Init},
     {"", 200, nullptr},  // Mapper200_Init
     {"", 201, nullptr},  // Mapper201_Init
     {"", 202, nullptr},  // Mapper202_Init
     {"", 203, Mapper203_Init},
     {"", 204, nullptr},  // Mapper204_Init
     {"", 205, Mapper205_Init},
-    {"DEIROM", 206, nullptr},              // DEIROM_Init
-    {"", 208, nullptr},                    // Mapper208_Init
-    {"", 209, nullptr},                    // Mapper209_Init
-    {"", 210, nullptr},                    // Mapper210_Init
-    {"", 211, nullptr},                    // Mapper211_Init
-    {"", 212, nullptr},                    // Mapper212_Init
-    {"", 213, nullptr},                    // Mapper213_Init
-    {"", 214, nullptr},                    // Mapper214_Init
-    {"", 215, nullptr},                    // UNL8237_Init
-    {"", 216, nullptr},                    // Mapper216_Init
-    {"", 217, nullptr},                    // Mapper217_Init
-    {"UNLA9746", 219, nullptr},            // UNLA9746_Init
+    {"DEIROM", 206, nullptr},  // DEIROM_Init
+    {"", 208, Mapper208_Init},
+    {"", 209, nullptr},  // Mapper209_Init
+    {"", 210, nullptr},  // Mapper210_Init
+    {"", 211, nullptr},  // Mapper211_Init
+    {"", 212, nullptr},  // Mapper212_Init
+    {"", 213, nullptr},  // Mapper213_Init
+    {"", 214, nullptr},  // Mapper214_Init
+    {"", 215, UNL8237_Init},
+    {"", 216, nullptr},  // Mapper216_Init
+    {"", 217, nullptr},  // Mapper217_Init
+    {"UNLA9746", 219, UNLA9746_Init},
     {"Debug Mapper", 220, nullptr},        // UNLKS7057_Init
     {"UNLN625092", 221, nullptr},          // UNLN625092_Init
     {"", 222, nullptr},                    // Mapper222_Init
@@ -172,7 +172,7 @@ const BoardMapping bmap[] = {
     {"BMC 22+20-in-1 RST", 233, nullptr},  // Mapper233_Init
     {"BMC MAXI", 234, nullptr},            // Mapper234_Init
     {"", 235, nullptr},                    // Mapper235_Init
-    {"UNL6035052", 238, nullptr},          // UNL6035052_Init
+    {"UNL6035052", 238, UNL6035052_Init},
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
     {"", 242, nullptr},            // Mapper242_Init
