@@ -112,7 +112,10 @@ void init_filters(Filters& f, const ntsc_setup_t& s) {
   constexpr double kCarrier = 1.0 / kSamplesPerCycle;
   const double cutoff = kCarrier * (0.7 + 0.5 * s.resolution);
   const double sharp = s.sharpness;
-  const double sigma = 1.5 + 3.5 * std::max(0.0, s.bleed + 1);
+  // Least bleed decodes colour through the luma filter itself, so that colour edges stay where
+  // brightness edges are; more bleed mixes in a wide Gaussian.
+  constexpr double kBleedSigma = 4.0;
+  const double bleed = std::clamp((s.bleed + 1) / 2, 0.0, 1.0);
   // Sharpening adds what a filter of half the bandwidth takes away; blurring removes it.
   auto luma = [&](double t) {
     return (1 + sharp) * LowPass(cutoff, t) - sharp * LowPass(cutoff / 2, t) * 0.5;
@@ -124,13 +127,13 @@ void init_filters(Filters& f, const ntsc_setup_t& s) {
     for (int n = 0; n < kWindowSamples; ++n) {
       const double t = x - (n + 0.5);
       f.luma[j][n] = luma(t);
-      f.chroma[j][n] = Gauss(sigma, t);
+      f.chroma[j][n] = Gauss(kBleedSigma, t);
       luma_sum += f.luma[j][n];
       chroma_sum += f.chroma[j][n];
     }
     for (int n = 0; n < kWindowSamples; ++n) {
       f.luma[j][n] /= luma_sum;
-      f.chroma[j][n] /= chroma_sum;
+      f.chroma[j][n] = (1 - bleed) * f.luma[j][n] + bleed * f.chroma[j][n] / chroma_sum;
       RequireNumber(f.luma[j][n]);
       RequireNumber(f.chroma[j][n]);
     }
@@ -302,8 +305,8 @@ void ntsc_init(ntsc_t* table, const ntsc_setup_t* setup, int bytes_per_pixel, in
   for (int c = 0; c < kNtscColours; ++c) {
     Vec3 yiq = GeneratedYiq(c);
     const double i = yiq[1], q = yiq[2];
-    yiq[1] = (i * std::cos(hue) - q * std::sin(hue)) * saturation;
-    yiq[2] = (i * std::sin(hue) + q * std::cos(hue)) * saturation;
+    yiq[1] = (i * std::cos(hue) + q * std::sin(hue)) * saturation;
+    yiq[2] = (q * std::cos(hue) - i * std::sin(hue)) * saturation;
     Vec3 rgb = Apply(generator, yiq);
     for (const unsigned char* given : {s.base_palette, s.palette}) {
       if (given) {
@@ -312,8 +315,10 @@ void ntsc_init(ntsc_t* table, const ntsc_setup_t* setup, int bytes_per_pixel, in
     }
     std::array<int, 3> target{};
     for (int ch = 0; ch < 3; ++ch) {
-      rgb[ch] = Gamma(rgb[ch] * contrast + brightness, gamma);
-      target[ch] = std::clamp(Round(rgb[ch] * 255), 0, 255);
+      // Colours outside the display's range are brought inside before they are modulated, so
+      // that the solid-area correction stays small and never tints an edge.
+      rgb[ch] = std::clamp(Gamma(rgb[ch] * contrast + brightness, gamma), 0.0, 1.0);
+      target[ch] = Round(rgb[ch] * 255);
       if (s.palette_out) s.palette_out[3 * c + ch] = static_cast<unsigned char>(target[ch]);
     }
     if (!table) continue;
