@@ -11,7 +11,7 @@ const BoardMapping bmap[] = {
     {"UNROM", 2, UNROM_Init},
     {"CNROM", 3, CNROM_Init},
     {"MMC3", 4, nullptr},  // Mapper4_Init
-    {"MMC5", 5, nullptr},  // Mapper5_Init
+    {"MMC5", 5, Mapper5_Init},
     {"ANROM", 7, ANROM_Init},
     {"", 8, Mapper8_Init},
     {"Color Dreams", 11, Mapper11_Init},
