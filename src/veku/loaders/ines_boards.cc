@@ -17,11 +17,11 @@ const BoardMapping bmap[] = {
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, nullptr},  // Mapper12_Init
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},             // Mapper15_Init
-    {"Bandai", 16, nullptr},               // Mapper16_Init
-    {"", 17, nullptr},                     // Mapper17_Init
-    {"", 18, nullptr},                     // Mapper18_Init
-    {"Namcot 106", 19, nullptr},           // Mapper19_Init
+    {"100-in-1", 15, nullptr},  // Mapper15_Init
+    {"Bandai", 16, nullptr},    // Mapper16_Init
+    {"", 17, nullptr},          // Mapper17_Init
+    {"", 18, nullptr},          // Mapper18_Init
+    {"Namcot 106", 19, Mapper19_Init},
     {"Konami VRC2/VRC4", 21, nullptr},     // Mapper21_Init
     {"Konami VRC2/VRC4", 22, nullptr},     // Mapper22_Init
     {"Konami VRC2/VRC4", 23, nullptr},     // Mapper23_Init
@@ -144,12 +144,12 @@ const BoardMapping bmap[] = {
     {"", 201, nullptr},  // Mapper201_Init
     {"", 202, nullptr},  // Mapper202_Init
     {"", 203, Mapper203_Init},
-    {"", 204, nullptr},                    // Mapper204_Init
-    {"", 205, nullptr},                    // Mapper205_Init
-    {"DEIROM", 206, nullptr},              // DEIROM_Init
-    {"", 208, nullptr},                    // Mapper208_Init
-    {"", 209, nullptr},                    // Mapper209_Init
-    {"", 210, nullptr},                    // Mapper210_Init
+    {"", 204, nullptr},        // Mapper204_Init
+    {"", 205, nullptr},        // Mapper205_Init
+    {"DEIROM", 206, nullptr},  // DEIROM_Init
+    {"", 208, nullptr},        // Mapper208_Init
+    {"", 209, nullptr},        // Mapper209_Init
+    {"", 210, Mapper210_Init},
     {"", 211, nullptr},                    // Mapper211_Init
     {"", 212, nullptr},                    // Mapper212_Init
     {"", 213, nullptr},                    // Mapper213_Init
