@@ -34,15 +34,15 @@ const UnifBoardMapping bmap[] = {
     {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},                 // BMCD1038_Init
-    {"DANCE", nullptr, 0},                 // UNLOneBus_Init
-    {"DANCE2000", nullptr, 0},             // UNLD2000_Init
-    {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
-    {"EDU2000", nullptr, 0},               // UNLEDU2000_Init
-    {"EKROM", nullptr, 0},                 // EKROM_Init
-    {"ELROM", nullptr, 0},                 // ELROM_Init
-    {"ETROM", nullptr, 0},                 // ETROM_Init
-    {"EWROM", nullptr, 0},                 // EWROM_Init
+    {"D1038", nullptr, 0},        // BMCD1038_Init
+    {"DANCE", nullptr, 0},        // UNLOneBus_Init
+    {"DANCE2000", nullptr, 0},    // UNLD2000_Init
+    {"DREAMTECH01", nullptr, 0},  // DreamTech01_Init
+    {"EDU2000", nullptr, 0},      // UNLEDU2000_Init
+    {"EKROM", EKROM_Init, 0},
+    {"ELROM", ELROM_Init, 0},
+    {"ETROM", ETROM_Init, 0},
+    {"EWROM", EWROM_Init, 0},
     {"FK23C", nullptr, kUnifChrRam128K},   // BMCFK23C_Init
     {"FK23CA", nullptr, kUnifChrRam128K},  // BMCFK23CA_Init
     {"FS304", nullptr, 0},                 // UNLFS304_Init
