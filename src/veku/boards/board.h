@@ -108,6 +108,12 @@ void UNLSL1632_Init(CartInfo* info);
 void SA9602B_Init(CartInfo* info);
 void UNLKOF97_Init(CartInfo* info);
 
+// MMC5 boards by their UNIF names, which fix the work RAM.
+void ETROM_Init(CartInfo* info);
+void ELROM_Init(CartInfo* info);
+void EWROM_Init(CartInfo* info);
+void EKROM_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);
