@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "veku/cart/cart.h"
+#include "veku/cheats/cheat.h"
+#include "veku/console/message.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -66,6 +68,21 @@ void Mapper241_Init(CartInfo* info);
 // Only the UNIF table names these two members of the family.
 void BMCA65AS_Init(CartInfo* info);
 void BMC11160_Init(CartInfo* info);
+
+// MMC1 boards that only the UNIF table names, and three that no table row selects.
+void SAROM_Init(CartInfo* info);
+void SBROM_Init(CartInfo* info);
+void SCROM_Init(CartInfo* info);
+void SEROM_Init(CartInfo* info);
+void SGROM_Init(CartInfo* info);
+void SKROM_Init(CartInfo* info);
+void SLROM_Init(CartInfo* info);
+void SL1ROM_Init(CartInfo* info);
+void SNROM_Init(CartInfo* info);
+void SOROM_Init(CartInfo* info);
+void SL2ROM_Init(CartInfo* info);
+void SFROM_Init(CartInfo* info);
+void SHROM_Init(CartInfo* info);
 
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);

@@ -7,7 +7,7 @@
 
 const BoardMapping bmap[] = {
     {"NROM", 0, NROM_Init},
-    {"MMC1", 1, nullptr},  // Mapper1_Init
+    {"MMC1", 1, Mapper1_Init},
     {"UNROM", 2, UNROM_Init},
     {"CNROM", 3, CNROM_Init},
     {"MMC3", 4, nullptr},  // Mapper4_Init
@@ -67,7 +67,7 @@ const BoardMapping bmap[] = {
     {"", 99, nullptr},  // Mapper99_Init
     {"", 101, Mapper101_Init},
     {"", 103, nullptr},  // Mapper103_Init
-    {"", 105, nullptr},  // Mapper105_Init
+    {"", 105, Mapper105_Init},
     {"", 106, nullptr},  // Mapper106_Init
     {"", 107, Mapper107_Init},
     {"", 108, nullptr},  // Mapper108_Init
@@ -103,19 +103,19 @@ const BoardMapping bmap[] = {
     {"S74LS374N", 150, nullptr},  // S74LS374N_Init
     {"", 151, nullptr},           // Mapper151_Init
     {"", 152, Mapper152_Init},
-    {"", 153, nullptr},          // Mapper153_Init
-    {"", 154, nullptr},          // Mapper154_Init
-    {"", 155, nullptr},          // Mapper155_Init
-    {"", 156, nullptr},          // Mapper156_Init
-    {"", 157, nullptr},          // Mapper157_Init
-    {"SA009", 160, nullptr},     // SA009_Init
-    {"", 162, nullptr},          // UNLFS304_Init
-    {"", 163, nullptr},          // Mapper163_Init
-    {"", 164, nullptr},          // Mapper164_Init
-    {"", 165, nullptr},          // Mapper165_Init
-    {"", 168, nullptr},          // Mapper168_Init
-    {"", 170, nullptr},          // Mapper170_Init
-    {"", 171, nullptr},          // Mapper171_Init
+    {"", 153, nullptr},  // Mapper153_Init
+    {"", 154, nullptr},  // Mapper154_Init
+    {"", 155, Mapper155_Init},
+    {"", 156, nullptr},       // Mapper156_Init
+    {"", 157, nullptr},       // Mapper157_Init
+    {"SA009", 160, nullptr},  // SA009_Init
+    {"", 162, nullptr},       // UNLFS304_Init
+    {"", 163, nullptr},       // Mapper163_Init
+    {"", 164, nullptr},       // Mapper164_Init
+    {"", 165, nullptr},       // Mapper165_Init
+    {"", 168, nullptr},       // Mapper168_Init
+    {"", 170, nullptr},       // Mapper170_Init
+    {"", 171, Mapper171_Init},
     {"", 172, nullptr},          // Mapper172_Init
     {"", 173, nullptr},          // Mapper173_Init
     {"", 175, nullptr},          // Mapper175_Init
