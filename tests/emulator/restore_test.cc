@@ -33,6 +33,12 @@ const Board kBoards[] = {
     {"anrom_one_screen", {.mapper = 7, .prg_kib = 128, .chr_kib = 0}},
     {"mapper78_one_screen", {.mapper = 78, .prg_kib = 128, .chr_kib = 128}},
     {"mapper97_mirroring", {.mapper = 97, .prg_kib = 256, .chr_kib = 0}},
+    {"vrc4_21", {.mapper = 21, .prg_kib = 256, .chr_kib = 256}},
+    {"vrc2_22", {.mapper = 22, .prg_kib = 128, .chr_kib = 128}},
+    {"vrc4_23_chr_ram", {.mapper = 23, .prg_kib = 512, .chr_kib = 0, .battery = true}},
+    {"vrc4_25", {.mapper = 25, .prg_kib = 256, .chr_kib = 256}},
+    {"vrc4_clone_252", {.mapper = 252, .prg_kib = 256, .chr_kib = 256}},
+    {"vrc4_clone_253", {.mapper = 253, .prg_kib = 256, .chr_kib = 512}},
 };
 
 // The restored frames that are also replayed in a fresh process.

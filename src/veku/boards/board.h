@@ -84,6 +84,16 @@ void SL2ROM_Init(CartInfo* info);
 void SFROM_Init(CartInfo* info);
 void SHROM_Init(CartInfo* info);
 
+// Boards that only the UNIF table names.
+void UNLT230_Init(CartInfo* info);
+void UNLVRC7_Init(CartInfo* info);
+void Mapper190_Init(CartInfo* info);
+void UNLOneBus_Init(CartInfo* info);
+
+// Boards that no table row selects.
+void Mapper116_Init(CartInfo* info);
+void Mapper176_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

@@ -17,15 +17,15 @@ const BoardMapping bmap[] = {
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, nullptr},  // Mapper12_Init
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},             // Mapper15_Init
-    {"Bandai", 16, nullptr},               // Mapper16_Init
-    {"", 17, nullptr},                     // Mapper17_Init
-    {"", 18, nullptr},                     // Mapper18_Init
-    {"Namcot 106", 19, nullptr},           // Mapper19_Init
-    {"Konami VRC2/VRC4", 21, nullptr},     // Mapper21_Init
-    {"Konami VRC2/VRC4", 22, nullptr},     // Mapper22_Init
-    {"Konami VRC2/VRC4", 23, nullptr},     // Mapper23_Init
-    {"Konami VRC2/VRC4", 25, nullptr},     // Mapper25_Init
+    {"100-in-1", 15, nullptr},    // Mapper15_Init
+    {"Bandai", 16, nullptr},      // Mapper16_Init
+    {"", 17, nullptr},            // Mapper17_Init
+    {"", 18, nullptr},            // Mapper18_Init
+    {"Namcot 106", 19, nullptr},  // Mapper19_Init
+    {"Konami VRC2/VRC4", 21, Mapper21_Init},
+    {"Konami VRC2/VRC4", 22, Mapper22_Init},
+    {"Konami VRC2/VRC4", 23, Mapper23_Init},
+    {"Konami VRC2/VRC4", 25, Mapper25_Init},
     {"INL-ROM", 28, nullptr},              // Mapper28_Init
     {"IREM G-101", 32, nullptr},           // Mapper32_Init
     {"TC0190FMC/TC0350FMR", 33, nullptr},  // Mapper33_Init
@@ -175,16 +175,16 @@ const BoardMapping bmap[] = {
     {"UNL6035052", 238, nullptr},          // UNL6035052_Init
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
-    {"", 242, nullptr},                    // Mapper242_Init
-    {"S74LS374NA", 243, nullptr},          // S74LS374NA_Init
-    {"DECATHLON", 244, nullptr},           // Mapper244_Init
-    {"", 245, nullptr},                    // Mapper245_Init
-    {"FONG SHEN BANG", 246, nullptr},      // Mapper246_Init
-    {"", 249, nullptr},                    // Mapper249_Init
-    {"", 250, nullptr},                    // Mapper250_Init
-    {"SAN GUO ZHI PIRATE", 252, nullptr},  // Mapper252_Init
-    {"DRAGON BALL PIRATE", 253, nullptr},  // Mapper253_Init
-    {"", 254, nullptr},                    // Mapper254_Init
+    {"", 242, nullptr},                // Mapper242_Init
+    {"S74LS374NA", 243, nullptr},      // S74LS374NA_Init
+    {"DECATHLON", 244, nullptr},       // Mapper244_Init
+    {"", 245, nullptr},                // Mapper245_Init
+    {"FONG SHEN BANG", 246, nullptr},  // Mapper246_Init
+    {"", 249, nullptr},                // Mapper249_Init
+    {"", 250, nullptr},                // Mapper250_Init
+    {"SAN GUO ZHI PIRATE", 252, Mapper252_Init},
+    {"DRAGON BALL PIRATE", 253, Mapper253_Init},
+    {"", 254, nullptr},  // Mapper254_Init
     {"", 0, nullptr},
 };
 
