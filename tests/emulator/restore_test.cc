@@ -39,6 +39,12 @@ const Board kBoards[] = {
     {"vrc4_25", {.mapper = 25, .prg_kib = 256, .chr_kib = 256}},
     {"vrc4_clone_252", {.mapper = 252, .prg_kib = 256, .chr_kib = 256}},
     {"vrc4_clone_253", {.mapper = 253, .prg_kib = 256, .chr_kib = 512}},
+    {"jaleco_18", {.mapper = 18, .prg_kib = 256, .chr_kib = 256}},
+    {"irem_g101_32", {.mapper = 32, .prg_kib = 256, .chr_kib = 128}},
+    {"taito_33", {.mapper = 33, .prg_kib = 128, .chr_kib = 256}},
+    {"taito_48_scanlines", {.mapper = 48, .prg_kib = 256, .chr_kib = 256}},
+    {"sunsoft4_68", {.mapper = 68, .prg_kib = 128, .chr_kib = 256, .battery = true}},
+    {"sunsoft4_68_chr_ram", {.mapper = 68, .prg_kib = 128, .chr_kib = 0}},
 };
 
 // The restored frames that are also replayed in a fresh process.

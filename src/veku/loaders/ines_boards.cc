@@ -17,36 +17,36 @@ const BoardMapping bmap[] = {
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, nullptr},  // Mapper12_Init
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},    // Mapper15_Init
-    {"Bandai", 16, nullptr},      // Mapper16_Init
-    {"", 17, nullptr},            // Mapper17_Init
-    {"", 18, nullptr},            // Mapper18_Init
+    {"100-in-1", 15, nullptr},  // Mapper15_Init
+    {"Bandai", 16, nullptr},    // Mapper16_Init
+    {"", 17, nullptr},          // Mapper17_Init
+    {"", 18, Mapper18_Init},
     {"Namcot 106", 19, nullptr},  // Mapper19_Init
     {"Konami VRC2/VRC4", 21, Mapper21_Init},
     {"Konami VRC2/VRC4", 22, Mapper22_Init},
     {"Konami VRC2/VRC4", 23, Mapper23_Init},
     {"Konami VRC2/VRC4", 25, Mapper25_Init},
-    {"INL-ROM", 28, nullptr},              // Mapper28_Init
-    {"IREM G-101", 32, nullptr},           // Mapper32_Init
-    {"TC0190FMC/TC0350FMR", 33, nullptr},  // Mapper33_Init
-    {"", 34, nullptr},                     // Mapper34_Init
-    {"Wario Land 2", 35, nullptr},         // UNLSC127_Init
+    {"INL-ROM", 28, nullptr},  // Mapper28_Init
+    {"IREM G-101", 32, Mapper32_Init},
+    {"TC0190FMC/TC0350FMR", 33, Mapper33_Init},
+    {"", 34, nullptr},              // Mapper34_Init
+    {"Wario Land 2", 35, nullptr},  // UNLSC127_Init
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, nullptr},  // Mapper37_Init
     {"Bit Corp.", 38, Mapper38_Init},
-    {"", 43, nullptr},             // Mapper43_Init
-    {"", 44, nullptr},             // Mapper44_Init
-    {"", 45, nullptr},             // Mapper45_Init
-    {"", 47, nullptr},             // Mapper47_Init
-    {"TAITO TCxxx", 48, nullptr},  // Mapper48_Init
-    {"", 49, nullptr},             // Mapper49_Init
-    {"", 52, nullptr},             // Mapper52_Init
-    {"", 57, nullptr},             // Mapper57_Init
-    {"", 58, nullptr},             // BMCGK192_Init
-    {"", 59, nullptr},             // Mapper59_Init
-    {"", 60, nullptr},             // BMCD1038_Init
+    {"", 43, nullptr},  // Mapper43_Init
+    {"", 44, nullptr},  // Mapper44_Init
+    {"", 45, nullptr},  // Mapper45_Init
+    {"", 47, nullptr},  // Mapper47_Init
+    {"TAITO TCxxx", 48, Mapper48_Init},
+    {"", 49, nullptr},  // Mapper49_Init
+    {"", 52, nullptr},  // Mapper52_Init
+    {"", 57, nullptr},  // Mapper57_Init
+    {"", 58, nullptr},  // BMCGK192_Init
+    {"", 59, nullptr},  // Mapper59_Init
+    {"", 60, nullptr},  // BMCD1038_Init
     {"MHOM", 66, MHROM_Init},
-    {"Sunsoft Mapper #4", 68, nullptr},  // Mapper68_Init
+    {"Sunsoft Mapper #4", 68, Mapper68_Init},
     {"", 70, Mapper70_Init},
     {"", 74, nullptr},  // Mapper74_Init
     {"Irem 74HC161/32", 78, Mapper78_Init},
