@@ -45,6 +45,9 @@ const Board kBoards[] = {
     {"taito_48_scanlines", {.mapper = 48, .prg_kib = 256, .chr_kib = 256}},
     {"sunsoft4_68", {.mapper = 68, .prg_kib = 128, .chr_kib = 256, .battery = true}},
     {"sunsoft4_68_chr_ram", {.mapper = 68, .prg_kib = 128, .chr_kib = 0}},
+    {"bandai_16", {.mapper = 16, .prg_kib = 256, .chr_kib = 256}},
+    {"bandai_153_chr_ram", {.mapper = 153, .prg_kib = 512, .chr_kib = 0, .battery = true}},
+    {"bandai_datach_157", {.mapper = 157, .prg_kib = 256, .chr_kib = 128}},
 };
 
 // The restored frames that are also replayed in a fresh process.

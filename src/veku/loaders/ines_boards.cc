@@ -18,8 +18,8 @@ const BoardMapping bmap[] = {
     {"", 12, nullptr},  // Mapper12_Init
     {"CPROM", 13, CPROM_Init},
     {"100-in-1", 15, nullptr},  // Mapper15_Init
-    {"Bandai", 16, nullptr},    // Mapper16_Init
-    {"", 17, nullptr},          // Mapper17_Init
+    {"Bandai", 16, Mapper16_Init},
+    {"", 17, nullptr},  // Mapper17_Init
     {"", 18, Mapper18_Init},
     {"Namcot 106", 19, nullptr},  // Mapper19_Init
     {"Konami VRC2/VRC4", 21, Mapper21_Init},
@@ -103,11 +103,11 @@ const BoardMapping bmap[] = {
     {"S74LS374N", 150, nullptr},  // S74LS374N_Init
     {"", 151, nullptr},           // Mapper151_Init
     {"", 152, Mapper152_Init},
-    {"", 153, nullptr},  // Mapper153_Init
+    {"", 153, Mapper153_Init},
     {"", 154, nullptr},  // Mapper154_Init
     {"", 155, Mapper155_Init},
-    {"", 156, nullptr},       // Mapper156_Init
-    {"", 157, nullptr},       // Mapper157_Init
+    {"", 156, nullptr},  // Mapper156_Init
+    {"", 157, Mapper157_Init},
     {"SA009", 160, nullptr},  // SA009_Init
     {"", 162, nullptr},       // UNLFS304_Init
     {"", 163, nullptr},       // Mapper163_Init
