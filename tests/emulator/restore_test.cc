@@ -48,6 +48,9 @@ const Board kBoards[] = {
     {"bandai_16", {.mapper = 16, .prg_kib = 256, .chr_kib = 256}},
     {"bandai_153_chr_ram", {.mapper = 153, .prg_kib = 512, .chr_kib = 0, .battery = true}},
     {"bandai_datach_157", {.mapper = 157, .prg_kib = 256, .chr_kib = 128}},
+    {"tek_90", {.mapper = 90, .prg_kib = 512, .chr_kib = 256}},
+    {"tek_209_latches", {.mapper = 209, .prg_kib = 256, .chr_kib = 256}},
+    {"tek_211_rom_names", {.mapper = 211, .prg_kib = 256, .chr_kib = 256}},
 };
 
 // The restored frames that are also replayed in a fresh process.

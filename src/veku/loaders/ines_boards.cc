@@ -56,7 +56,7 @@ const BoardMapping bmap[] = {
     {"", 87, Mapper87_Init},
     {"", 88, nullptr},  // Mapper88_Init
     {"", 89, Mapper89_Init},
-    {"", 90, nullptr},  // Mapper90_Init
+    {"", 90, Mapper90_Init},
     {"", 91, nullptr},  // Mapper91_Init
     {"", 92, nullptr},  // Mapper92_Init
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
@@ -144,13 +144,13 @@ const BoardMapping bmap[] = {
     {"", 201, nullptr},  // Mapper201_Init
     {"", 202, nullptr},  // Mapper202_Init
     {"", 203, Mapper203_Init},
-    {"", 204, nullptr},                    // Mapper204_Init
-    {"", 205, nullptr},                    // Mapper205_Init
-    {"DEIROM", 206, nullptr},              // DEIROM_Init
-    {"", 208, nullptr},                    // Mapper208_Init
-    {"", 209, nullptr},                    // Mapper209_Init
-    {"", 210, nullptr},                    // Mapper210_Init
-    {"", 211, nullptr},                    // Mapper211_Init
+    {"", 204, nullptr},        // Mapper204_Init
+    {"", 205, nullptr},        // Mapper205_Init
+    {"DEIROM", 206, nullptr},  // DEIROM_Init
+    {"", 208, nullptr},        // Mapper208_Init
+    {"", 209, Mapper209_Init},
+    {"", 210, nullptr},  // Mapper210_Init
+    {"", 211, Mapper211_Init},
     {"", 212, nullptr},                    // Mapper212_Init
     {"", 213, nullptr},                    // Mapper213_Init
     {"", 214, nullptr},                    // Mapper214_Init

@@ -142,6 +142,7 @@ TEST_F(DiscreteTest, Board68FallsBackToTheFirstChip) {
   Read(0xBFFF);
   EXPECT_EQ(Mapped().prg[0], 4);
   ExpectRestores({{0x6000, 0x00}});  // the fall-back is part of the state
+  ExpectRestores({});
   for (int i = 0; i < 5000; ++i) Read(0x8000);
   EXPECT_EQ(machine::SaveState()[machine::Find("CNT").offset], 1784 & 0xFF);  // the count stops
   Write(0x6000, 0x01);                                                        // only 0 restarts it

@@ -21,19 +21,20 @@ struct Registers {
   uint8 kogame = 0;  // 1: the second program chip
   int count = 0;     // reads of $8000-$BFFF since the second chip was selected; stops at 1784
   std::array<uint8, 4> chr_reg{};
+  uint8 fallen_back = 0;  // the count switched $8000 to the first chip; a sync undoes it
 } regs;
 
-SFORMAT StateRegs[] = {StateRow("NT1", regs.nt1),     StateRow("NT2", regs.nt2),
-                       StateRow("MIRR", regs.mirr),   StateRow("PRG", regs.prg_reg),
-                       StateRow("KGME", regs.kogame), StateRow("CNT", regs.count),
-                       StateRow("CHR", regs.chr_reg), {}};
+SFORMAT StateRegs[] = {
+    StateRow("NT1", regs.nt1),     StateRow("NT2", regs.nt2),          StateRow("MIRR", regs.mirr),
+    StateRow("PRG", regs.prg_reg), StateRow("KGME", regs.kogame),      StateRow("CNT", regs.count),
+    StateRow("CHR", regs.chr_reg), StateRow("KFBK", regs.fallen_back), {}};
 
 constexpr std::array<int, 4> kMirroring = {MI_V, MI_H, MI_0, MI_1};
 
 bool HasSecondChip() { return PRGptr[1] != nullptr; }
 
 void MapSwitchable() {
-  if (HasSecondChip()) {
+  if (HasSecondChip() && !regs.fallen_back) {
     setprg16r(regs.kogame, 0x8000, regs.prg_reg);
   } else {
     setprg16(0x8000, regs.prg_reg);
@@ -83,16 +84,25 @@ void Restore() {
   M68NTfix();
 }
 
+// A register write maps $8000 from the registers again, whatever the count did.
+void SyncAfterWrite() {
+  regs.fallen_back = 0;
+  Sync();
+}
+
 uint8 M68Read(uint32 A) {
   if (!vekuindbg && regs.count < kReadsBeforeFallBack) {
-    if (++regs.count == kReadsBeforeFallBack) setprg16(0x8000, regs.prg_reg);
+    if (++regs.count == kReadsBeforeFallBack) {
+      regs.fallen_back = 1;
+      MapSwitchable();
+    }
   }
   return CartBR(A);
 }
 
 void M68WriteCHR(uint32 A, uint8 V) {
   regs.chr_reg[(A >> 12) & 3] = V;
-  Sync();
+  SyncAfterWrite();
 }
 
 void M68WriteNT1(uint32 /*A*/, uint8 V) {
@@ -113,19 +123,20 @@ void M68WriteMIR(uint32 /*A*/, uint8 V) {
 void M68WriteROM(uint32 /*A*/, uint8 V) {
   regs.prg_reg = V & 7;
   regs.kogame = (V & 8) ? 0 : 1;
-  Sync();
+  SyncAfterWrite();
 }
 
 void M68WriteLo(uint32 /*A*/, uint8 V) {
   if (V != 0) return;
   regs.count = 0;
+  regs.fallen_back = 0;
   MapSwitchable();
 }
 
 void M68Power() {
   regs.prg_reg = 0;
   regs.kogame = 0;
-  Sync();
+  SyncAfterWrite();
   M68NTfix();
   SetReadHandler(0x6000, 0x7FFF, CartBR);
   SetReadHandler(0x8000, 0xBFFF, M68Read);
