@@ -51,6 +51,7 @@ const Board kBoards[] = {
     {"tek_90", {.mapper = 90, .prg_kib = 512, .chr_kib = 256}},
     {"tek_209_latches", {.mapper = 209, .prg_kib = 256, .chr_kib = 256}},
     {"tek_211_rom_names", {.mapper = 211, .prg_kib = 256, .chr_kib = 256}},
+    {"sl12_116", {.mapper = 116, .prg_kib = 256, .chr_kib = 256}},
 };
 
 // The restored frames that are also replayed in a fresh process.

@@ -73,9 +73,9 @@ const BoardMapping bmap[] = {
     {"", 108, nullptr},  // Mapper108_Init
     {"", 112, nullptr},  // Mapper112_Init
     {"", 113, Mapper113_Init},
-    {"", 114, nullptr},          // Mapper114_Init
-    {"", 115, nullptr},          // Mapper115_Init
-    {"", 116, nullptr},          // UNLSL12_Init
+    {"", 114, nullptr},  // Mapper114_Init
+    {"", 115, nullptr},  // Mapper115_Init
+    {"", 116, UNLSL12_Init},
     {"", 117, nullptr},          // Mapper117_Init
     {"TSKROM", 118, nullptr},    // TKSROM_Init
     {"", 119, nullptr},          // Mapper119_Init
