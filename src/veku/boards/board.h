@@ -12,6 +12,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/loaders/game_database.h"
 #include "veku/ppu/ppu.h"
 #include "veku/state/state.h"
 #include "veku/types.h"
@@ -93,6 +94,29 @@ void UNLOneBus_Init(CartInfo* info);
 // Boards that no table row selects.
 void Mapper116_Init(CartInfo* info);
 void Mapper176_Init(CartInfo* info);
+
+// MMC3 boards that only the UNIF table names, and one that no table row selects.
+void TBROM_Init(CartInfo* info);
+void TEROM_Init(CartInfo* info);
+void TFROM_Init(CartInfo* info);
+void TGROM_Init(CartInfo* info);
+void TKROM_Init(CartInfo* info);
+void TLROM_Init(CartInfo* info);
+void TSROM_Init(CartInfo* info);
+void TLSROM_Init(CartInfo* info);
+void TQROM_Init(CartInfo* info);
+void HKROM_Init(CartInfo* info);
+void BMC411120C_Init(CartInfo* info);
+void BMC830118C_Init(CartInfo* info);
+void BMCT2271_Init(CartInfo* info);
+void UNLSHeroes_Init(CartInfo* info);
+void BMCFK23CA_Init(CartInfo* info);
+void UNL8237A_Init(CartInfo* info);
+void UNLA9711_Init(CartInfo* info);
+void Super24_Init(CartInfo* info);
+void UNLSL1632_Init(CartInfo* info);
+void SA9602B_Init(CartInfo* info);
+void UNLKOF97_Init(CartInfo* info);
 
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);

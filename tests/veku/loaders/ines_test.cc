@@ -228,7 +228,7 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
 }
 
 TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  for (uint8 flags6 : {uint8{0x10}, uint8{0x60}}) {  // MMC1 (board table), 6 (old-style)
+  for (uint8 flags6 : {uint8{0x50}, uint8{0x60}}) {  // MMC5 (board table), 6 (old-style)
     SCOPED_TRACE(flags6);
     EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
     EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
@@ -297,7 +297,7 @@ TEST_F(INesTest, BoardTable) {
     if (row->init) ++built;
   }
   EXPECT_EQ(rows, 179);
-  EXPECT_EQ(built, 29);
+  EXPECT_EQ(built, 88);
   int old_style = 0;
   for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
   EXPECT_EQ(old_style, 29);

@@ -248,12 +248,10 @@ void NWCCHRHook(uint32 /*A*/, uint8 V) {
   }
 }
 
-constexpr uint32 kNwcIrqCycles = 0x22000000;
-
 void NWCIRQHook(int cycles) {
   if (nwc.rec & 0x10) return;
   nwc.count += static_cast<uint32>(cycles);
-  if ((nwc.count | 0x1C000000) > 0x3DFFFFFF) {  // first true at kNwcIrqCycles
+  if ((nwc.count | 0x1C000000) > 0x3DFFFFFF) {  // first true after 0x22000000 cycles
     nwc.count = 0;
     X6502_IRQBegin(IRQ_CART);
   }
