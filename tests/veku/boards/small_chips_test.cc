@@ -37,7 +37,7 @@ TEST_F(SmallChipsTest, RegistersHooksAndLoadsStayInsideTheChips) {
           if (PPU_hook) PPU_hook(A & 0x3FFF);
         }
         Mapped();
-        for (uint32 a = 0; a < 0x4000; a += 0x400) (void)VPage[a >> 10][a & 0x3FF];
+        for (uint32 a = 0; a < 0x2000; a += 0x400) (void)VPage[a >> 10][a & 0x3FF];
         for (int slot = 0; slot < 4; ++slot) (void)vnapage[slot][0x3FF];
         ExpectRestores({{0x8000, 0xFF}, {0xD000, 0xFF}, {0xE000, 0xFF}});
       });
