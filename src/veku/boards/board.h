@@ -85,6 +85,16 @@ void SL2ROM_Init(CartInfo* info);
 void SFROM_Init(CartInfo* info);
 void SHROM_Init(CartInfo* info);
 
+// Boards that only the UNIF table names.
+void UNLT230_Init(CartInfo* info);
+void UNLVRC7_Init(CartInfo* info);
+void Mapper190_Init(CartInfo* info);
+void UNLOneBus_Init(CartInfo* info);
+
+// Boards that no table row selects.
+void Mapper116_Init(CartInfo* info);
+void Mapper176_Init(CartInfo* info);
+
 // MMC3 boards that only the UNIF table names, and one that no table row selects.
 void TBROM_Init(CartInfo* info);
 void TEROM_Init(CartInfo* info);

@@ -18,19 +18,19 @@ const BoardMapping bmap[] = {
     {"", 12, Mapper12_Init},
     {"CPROM", 13, CPROM_Init},
     {"100-in-1", 15, nullptr},  // Mapper15_Init
-    {"Bandai", 16, nullptr},    // Mapper16_Init
-    {"", 17, nullptr},          // Mapper17_Init
-    {"", 18, nullptr},          // Mapper18_Init
+    {"Bandai", 16, Mapper16_Init},
+    {"", 17, nullptr},  // Mapper17_Init
+    {"", 18, Mapper18_Init},
     {"Namcot 106", 19, Mapper19_Init},
-    {"Konami VRC2/VRC4", 21, nullptr},     // Mapper21_Init
-    {"Konami VRC2/VRC4", 22, nullptr},     // Mapper22_Init
-    {"Konami VRC2/VRC4", 23, nullptr},     // Mapper23_Init
-    {"Konami VRC2/VRC4", 25, nullptr},     // Mapper25_Init
-    {"INL-ROM", 28, nullptr},              // Mapper28_Init
-    {"IREM G-101", 32, nullptr},           // Mapper32_Init
-    {"TC0190FMC/TC0350FMR", 33, nullptr},  // Mapper33_Init
-    {"", 34, nullptr},                     // Mapper34_Init
-    {"Wario Land 2", 35, nullptr},         // UNLSC127_Init
+    {"Konami VRC2/VRC4", 21, Mapper21_Init},
+    {"Konami VRC2/VRC4", 22, Mapper22_Init},
+    {"Konami VRC2/VRC4", 23, Mapper23_Init},
+    {"Konami VRC2/VRC4", 25, Mapper25_Init},
+    {"INL-ROM", 28, nullptr},  // Mapper28_Init
+    {"IREM G-101", 32, Mapper32_Init},
+    {"TC0190FMC/TC0350FMR", 33, Mapper33_Init},
+    {"", 34, nullptr},              // Mapper34_Init
+    {"Wario Land 2", 35, nullptr},  // UNLSC127_Init
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, Mapper37_Init},
     {"Bit Corp.", 38, Mapper38_Init},
@@ -38,7 +38,7 @@ const BoardMapping bmap[] = {
     {"", 44, Mapper44_Init},
     {"", 45, Mapper45_Init},
     {"", 47, Mapper47_Init},
-    {"TAITO TCxxx", 48, nullptr},  // Mapper48_Init
+    {"TAITO TCxxx", 48, Mapper48_Init},
     {"", 49, Mapper49_Init},
     {"", 52, Mapper52_Init},
     {"", 57, nullptr},  // Mapper57_Init
@@ -46,7 +46,7 @@ const BoardMapping bmap[] = {
     {"", 59, nullptr},  // Mapper59_Init
     {"", 60, nullptr},  // BMCD1038_Init
     {"MHOM", 66, MHROM_Init},
-    {"Sunsoft Mapper #4", 68, nullptr},  // Mapper68_Init
+    {"Sunsoft Mapper #4", 68, Mapper68_Init},
     {"", 70, Mapper70_Init},
     {"", 74, Mapper74_Init},
     {"Irem 74HC161/32", 78, Mapper78_Init},
@@ -56,7 +56,7 @@ const BoardMapping bmap[] = {
     {"", 87, Mapper87_Init},
     {"", 88, nullptr},  // Mapper88_Init
     {"", 89, Mapper89_Init},
-    {"", 90, nullptr},  // Mapper90_Init
+    {"", 90, Mapper90_Init},
     {"", 91, nullptr},  // Mapper91_Init
     {"", 92, nullptr},  // Mapper92_Init
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
@@ -75,7 +75,7 @@ const BoardMapping bmap[] = {
     {"", 113, Mapper113_Init},
     {"", 114, Mapper114_Init},
     {"", 115, Mapper115_Init},
-    {"", 116, nullptr},  // UNLSL12_Init
+    {"", 116, UNLSL12_Init},
     {"", 117, nullptr},  // Mapper117_Init
     {"TSKROM", 118, TKSROM_Init},
     {"", 119, Mapper119_Init},
@@ -103,11 +103,11 @@ const BoardMapping bmap[] = {
     {"S74LS374N", 150, nullptr},  // S74LS374N_Init
     {"", 151, nullptr},           // Mapper151_Init
     {"", 152, Mapper152_Init},
-    {"", 153, nullptr},  // Mapper153_Init
+    {"", 153, Mapper153_Init},
     {"", 154, nullptr},  // Mapper154_Init
     {"", 155, Mapper155_Init},
-    {"", 156, nullptr},       // Mapper156_Init
-    {"", 157, nullptr},       // Mapper157_Init
+    {"", 156, nullptr},  // Mapper156_Init
+    {"", 157, Mapper157_Init},
     {"SA009", 160, nullptr},  // SA009_Init
     {"", 162, nullptr},       // UNLFS304_Init
     {"", 163, nullptr},       // Mapper163_Init
@@ -148,9 +148,9 @@ const BoardMapping bmap[] = {
     {"", 205, Mapper205_Init},
     {"DEIROM", 206, nullptr},  // DEIROM_Init
     {"", 208, Mapper208_Init},
-    {"", 209, nullptr},  // Mapper209_Init
+    {"", 209, Mapper209_Init},
     {"", 210, Mapper210_Init},
-    {"", 211, nullptr},  // Mapper211_Init
+    {"", 211, Mapper211_Init},
     {"", 212, nullptr},  // Mapper212_Init
     {"", 213, nullptr},  // Mapper213_Init
     {"", 214, nullptr},  // Mapper214_Init
@@ -182,8 +182,8 @@ const BoardMapping bmap[] = {
     {"FONG SHEN BANG", 246, nullptr},  // Mapper246_Init
     {"", 249, Mapper249_Init},
     {"", 250, Mapper250_Init},
-    {"SAN GUO ZHI PIRATE", 252, nullptr},  // Mapper252_Init
-    {"DRAGON BALL PIRATE", 253, nullptr},  // Mapper253_Init
+    {"SAN GUO ZHI PIRATE", 252, Mapper252_Init},
+    {"DRAGON BALL PIRATE", 253, Mapper253_Init},
     {"", 254, Mapper254_Init},
     {"", 0, nullptr},
 };

@@ -34,8 +34,8 @@ const UnifBoardMapping bmap[] = {
     {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},        // BMCD1038_Init
-    {"DANCE", nullptr, 0},        // UNLOneBus_Init
+    {"D1038", nullptr, 0},  // BMCD1038_Init
+    {"DANCE", UNLOneBus_Init, 0},
     {"DANCE2000", nullptr, 0},    // UNLD2000_Init
     {"DREAMTECH01", nullptr, 0},  // DreamTech01_Init
     {"EDU2000", nullptr, 0},      // UNLEDU2000_Init
@@ -54,7 +54,7 @@ const UnifBoardMapping bmap[] = {
     {"H2288", UNLH2288_Init, 0},
     {"HKROM", HKROM_Init, 0},
     {"KOF97", UNLKOF97_Init, 0},
-    {"KONAMI-QTAI", nullptr, 0},    // Mapper190_Init
+    {"KONAMI-QTAI", Mapper190_Init, 0},
     {"KS7012", nullptr, 0},         // UNLKS7012_Init
     {"KS7013B", nullptr, 0},        // UNLKS7013B_Init
     {"KS7017", nullptr, 0},         // UNLKS7017_Init
@@ -73,11 +73,11 @@ const UnifBoardMapping bmap[] = {
     {"NROM", NROM_Init, 0},
     {"NROM-128", NROM_Init, 0},
     {"NROM-256", NROM_Init, 0},
-    {"NTBROM", nullptr, 0},                  // Mapper68_Init
+    {"NTBROM", Mapper68_Init, 0},
     {"NTD-03", nullptr, 0},                  // BMCNTD03_Init
     {"NovelDiamond9999999in1", nullptr, 0},  // Novel_Init
-    {"OneBus", nullptr, 0},                  // UNLOneBus_Init
-    {"PEC-586", nullptr, 0},                 // UNLPEC586Init
+    {"OneBus", UNLOneBus_Init, 0},
+    {"PEC-586", nullptr, 0},  // UNLPEC586Init
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
     {"SA-002", nullptr, 0},     // TCU02_Init
@@ -97,7 +97,7 @@ const UnifBoardMapping bmap[] = {
     {"SGROM", SGROM_Init, 0},
     {"SHERO", UNLSHeroes_Init, 0},
     {"SKROM", SKROM_Init, 0},
-    {"SL12", nullptr, 0},  // UNLSL12_Init
+    {"SL12", UNLSL12_Init, 0},
     {"SL1632", UNLSL1632_Init, 0},
     {"SL1ROM", SL1ROM_Init, 0},
     {"SLROM", SLROM_Init, 0},
@@ -116,11 +116,11 @@ const UnifBoardMapping bmap[] = {
     {"SuperHIK8in1", Mapper45_Init, 0},
     {"Supervision16in1", nullptr, 0},  // Supervision16_Init
     {"T-227-1", BMCT2271_Init, 0},
-    {"T-230", nullptr, 0},  // UNLT230_Init
+    {"T-230", UNLT230_Init, 0},
     {"T-262", nullptr, 0},  // BMCT262_Init
     {"TBROM", TBROM_Init, 0},
     {"TC-U01-1.5M", nullptr, 0},  // TCU01_Init
-    {"TEK90", nullptr, 0},        // Mapper90_Init
+    {"TEK90", Mapper90_Init, 0},
     {"TEROM", TEROM_Init, 0},
     {"TF1201", nullptr, 0},  // UNLTF1201_Init
     {"TFROM", TFROM_Init, 0},
@@ -136,7 +136,7 @@ const UnifBoardMapping bmap[] = {
     {"Transformer", nullptr, 0},  // Transformer_Init
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
-    {"VRC7", nullptr, 0},  // UNLVRC7_Init
+    {"VRC7", UNLVRC7_Init, 0},
     {"YOKO", nullptr, 0},  // UNLYOKO_Init
     {nullptr, nullptr, 0},
 };
