@@ -67,6 +67,12 @@ void Mapper241_Init(CartInfo* info);
 void BMCA65AS_Init(CartInfo* info);
 void BMC11160_Init(CartInfo* info);
 
+// MMC5 boards by their UNIF names, which fix the work RAM.
+void ETROM_Init(CartInfo* info);
+void ELROM_Init(CartInfo* info);
+void EWROM_Init(CartInfo* info);
+void EKROM_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

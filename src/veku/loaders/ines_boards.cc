@@ -11,17 +11,17 @@ const BoardMapping bmap[] = {
     {"UNROM", 2, UNROM_Init},
     {"CNROM", 3, CNROM_Init},
     {"MMC3", 4, nullptr},  // Mapper4_Init
-    {"MMC5", 5, nullptr},  // Mapper5_Init
+    {"MMC5", 5, Mapper5_Init},
     {"ANROM", 7, ANROM_Init},
     {"", 8, Mapper8_Init},
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, nullptr},  // Mapper12_Init
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},             // Mapper15_Init
-    {"Bandai", 16, nullptr},               // Mapper16_Init
-    {"", 17, nullptr},                     // Mapper17_Init
-    {"", 18, nullptr},                     // Mapper18_Init
-    {"Namcot 106", 19, nullptr},           // Mapper19_Init
+    {"100-in-1", 15, nullptr},  // Mapper15_Init
+    {"Bandai", 16, nullptr},    // Mapper16_Init
+    {"", 17, nullptr},          // Mapper17_Init
+    {"", 18, nullptr},          // Mapper18_Init
+    {"Namcot 106", 19, Mapper19_Init},
     {"Konami VRC2/VRC4", 21, nullptr},     // Mapper21_Init
     {"Konami VRC2/VRC4", 22, nullptr},     // Mapper22_Init
     {"Konami VRC2/VRC4", 23, nullptr},     // Mapper23_Init
@@ -144,12 +144,12 @@ const BoardMapping bmap[] = {
     {"", 201, nullptr},  // Mapper201_Init
     {"", 202, nullptr},  // Mapper202_Init
     {"", 203, Mapper203_Init},
-    {"", 204, nullptr},                    // Mapper204_Init
-    {"", 205, nullptr},                    // Mapper205_Init
-    {"DEIROM", 206, nullptr},              // DEIROM_Init
-    {"", 208, nullptr},                    // Mapper208_Init
-    {"", 209, nullptr},                    // Mapper209_Init
-    {"", 210, nullptr},                    // Mapper210_Init
+    {"", 204, nullptr},        // Mapper204_Init
+    {"", 205, nullptr},        // Mapper205_Init
+    {"DEIROM", 206, nullptr},  // DEIROM_Init
+    {"", 208, nullptr},        // Mapper208_Init
+    {"", 209, nullptr},        // Mapper209_Init
+    {"", 210, Mapper210_Init},
     {"", 211, nullptr},                    // Mapper211_Init
     {"", 212, nullptr},                    // Mapper212_Init
     {"", 213, nullptr},                    // Mapper213_Init
@@ -197,35 +197,32 @@ struct OldStyleBoard {
 
 // The mapper numbers served by old-style boards, each with its init once it is built.
 constexpr OldStyleBoard kOldStyleBoards[] = {
-    {6, nullptr},    // Mapper6_init
-    {9, nullptr},    // Mapper9_init
-    {10, nullptr},   // Mapper10_init
-    {24, nullptr},   // Mapper24_init
-    {26, nullptr},   // Mapper26_init
-    {40, nullptr},   // Mapper40_init
-    {41, nullptr},   // Mapper41_init
-    {42, nullptr},   // Mapper42_init
-    {46, nullptr},   // Mapper46_init
-    {50, nullptr},   // Mapper50_init
-    {51, nullptr},   // Mapper51_init
-    {61, nullptr},   // Mapper61_init
-    {62, nullptr},   // Mapper62_init
-    {64, nullptr},   // Mapper64_init
-    {65, nullptr},   // Mapper65_init
-    {67, nullptr},   // Mapper67_init
-    {69, nullptr},   // Mapper69_init
-    {71, nullptr},   // Mapper71_init
-    {72, nullptr},   // Mapper72_init
-    {73, nullptr},   // Mapper73_init
-    {75, nullptr},   // Mapper75_init
-    {76, nullptr},   // Mapper76_init
-    {77, nullptr},   // Mapper77_init
-    {79, nullptr},   // Mapper79_init
-    {80, nullptr},   // Mapper80_init
-    {85, nullptr},   // Mapper85_init
-    {166, nullptr},  // Mapper166_init
-    {167, nullptr},  // Mapper167_init
-    {207, nullptr},  // Mapper207_init
+    {6, nullptr},                                             // Mapper6_init
+    {9, nullptr},                                             // Mapper9_init
+    {10, nullptr},                                            // Mapper10_init
+    {24, Mapper24_init}, {26, Mapper26_init}, {40, nullptr},  // Mapper40_init
+    {41, nullptr},                                            // Mapper41_init
+    {42, nullptr},                                            // Mapper42_init
+    {46, nullptr},                                            // Mapper46_init
+    {50, nullptr},                                            // Mapper50_init
+    {51, nullptr},                                            // Mapper51_init
+    {61, nullptr},                                            // Mapper61_init
+    {62, nullptr},                                            // Mapper62_init
+    {64, nullptr},                                            // Mapper64_init
+    {65, nullptr},                                            // Mapper65_init
+    {67, nullptr},                                            // Mapper67_init
+    {69, Mapper69_init}, {71, nullptr},                       // Mapper71_init
+    {72, nullptr},                                            // Mapper72_init
+    {73, nullptr},                                            // Mapper73_init
+    {75, nullptr},                                            // Mapper75_init
+    {76, nullptr},                                            // Mapper76_init
+    {77, nullptr},                                            // Mapper77_init
+    {79, nullptr},                                            // Mapper79_init
+    {80, nullptr},                                            // Mapper80_init
+    {85, nullptr},                                            // Mapper85_init
+    {166, nullptr},                                           // Mapper166_init
+    {167, nullptr},                                           // Mapper167_init
+    {207, nullptr},                                           // Mapper207_init
 };
 
 constexpr std::array<void (*)(), 256> BuildMapInitTab() {
