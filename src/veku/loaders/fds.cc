@@ -26,7 +26,7 @@ namespace {
 
 using Side = std::vector<uint8>;
 
-constexpr uint32 kHeaderSize = 16;
+constexpr uint32 kImageHeaderSize = 16;
 constexpr uint32 kBiosSize = 8192;
 constexpr uint32 kRamSize = 32 * 1024;  // $6000-$DFFF, at the start of GameMemBlock
 constexpr uint32 kChrRamSize = 8 * 1024;
@@ -67,10 +67,10 @@ struct Drive {
 
 std::array<Side, kMaxDiskSides> diskdata;   // the live sides
 std::array<Side, kMaxDiskSides> diskdatao;  // the sides as loaded: states hold the difference
-std::array<Side, kMaxDiskSides> diskdiff;   // the difference, filled only to save and to load
+std::array<Side, kMaxDiskSides> diskdiff;   // live XOR as loaded, what states hold
 int TotalSides = 0;
 // The sides in the state: set just before saving, so that a load sees it only when the stream
-// carried the disk entries through to the end. 0 at all other times.
+// carried the drive's entries through to the end. 0 at all other times.
 int32 sidesInState = 0;
 std::array<uint8, kBiosSize> FDSBIOS{};
 
@@ -100,8 +100,8 @@ void HashSides(const std::vector<Side>& sides, uint8 digest[16]) {
 
 // Reads an image in either form; false when it is neither.
 bool SubLoad(VEKUFILE* fp, std::vector<Side>* sides) {
-  uint8 header[kHeaderSize] = {};
-  if (VEKU_fread(header, 1, kHeaderSize, fp) != kHeaderSize) return false;
+  uint8 header[kImageHeaderSize] = {};
+  if (VEKU_fread(header, 1, kImageHeaderSize, fp) != kImageHeaderSize) return false;
   int count;
   if (std::memcmp(header, "FDS\x1a", 4) == 0) {
     count = header[4];
@@ -158,7 +158,9 @@ void FDSWrite(uint32 A, uint8 V) {
           --drive.writeskip;
         } else if (drive.diskPtr >= 2) {
           drive.diskWritten = 1;
-          diskdata[drive.inDisk][drive.diskPtr - 2] = V;
+          const int32 at = drive.diskPtr - 2;
+          diskdata[drive.inDisk][at] = V;
+          diskdiff[drive.inDisk][at] = V ^ diskdatao[drive.inDisk][at];
         }
       }
       break;
@@ -247,22 +249,25 @@ void FDSFix(int a) {
 
 // ---- State
 
-void PreSave() {
-  for (int i = 0; i < TotalSides; ++i) {
-    std::transform(diskdata[i].begin(), diskdata[i].end(), diskdatao[i].begin(),
-                   diskdiff[i].begin(), [](uint8 a, uint8 b) { return a ^ b; });
-  }
-  sidesInState = TotalSides;
+// The difference of each side from the image is kept up to date as the game writes, so that a
+// state carries it as it stands and a load that lacks a side's entry leaves that side alone.
+void Xor(const Side& a, const Side& b, Side* out) {
+  std::transform(a.begin(), a.end(), b.begin(), out->begin(),
+                 [](uint8 x, uint8 y) { return x ^ y; });
 }
+
+void PreSave() { sidesInState = TotalSides; }
 
 void PostSave() { sidesInState = 0; }
 
 void FDSStateRestore(int version) {
   // The sides change only when the state carried all of them; otherwise they stay as they are.
-  if (version > 9809 && sidesInState == TotalSides && TotalSides > 0) {
-    for (int i = 0; i < TotalSides; ++i) {
-      std::transform(diskdiff[i].begin(), diskdiff[i].end(), diskdatao[i].begin(),
-                     diskdata[i].begin(), [](uint8 a, uint8 b) { return a ^ b; });
+  const bool carried = version > 9809 && sidesInState == TotalSides;
+  for (int i = 0; i < TotalSides; ++i) {
+    if (carried) {
+      Xor(diskdiff[i], diskdatao[i], &diskdata[i]);
+    } else {
+      Xor(diskdata[i], diskdatao[i], &diskdiff[i]);  // drops what a broken load left there
     }
   }
   sidesInState = 0;
@@ -295,6 +300,7 @@ void RegisterState() {
   AddExState(FDSSoundStateRegs, STATE_SIZE_LINK, 0, nullptr);
   for (int i = 0; i < TotalSides; ++i) {
     diskdiff[i].assign(kDiskSideSize, 0);
+    Xor(diskdata[i], diskdatao[i], &diskdiff[i]);
     AddExState(diskdiff[i].data(), kDiskSideSize, 0, kSideTags[i]);
   }
   AddExState(Ram(), kRamSize, 0, "FDSR");
@@ -305,7 +311,13 @@ void RegisterState() {
 // ---- Life cycle
 
 void FDSPower() {
-  drive = {};
+  drive.regs = {};
+  drive.diskSeekIrq = 0;
+  drive.diskPtr = 0;
+  drive.writeskip = 0;
+  drive.irqa = 0;
+  drive.irqLatch = 0;
+  drive.irqCount = 0;
   setmirror(MI_V);
   setchr8(0);
   SetReadHandler(0x4030, 0x4030, FDSRead4030);
