@@ -33,6 +33,17 @@ const Board kBoards[] = {
     {"anrom_one_screen", {.mapper = 7, .prg_kib = 128, .chr_kib = 0}},
     {"mapper78_one_screen", {.mapper = 78, .prg_kib = 128, .chr_kib = 128}},
     {"mapper97_mirroring", {.mapper = 97, .prg_kib = 256, .chr_kib = 0}},
+    {"mmc5", {.mapper = 5, .prg_kib = 256, .chr_kib = 128}},
+    {"mmc5_chr_ram_battery", {.mapper = 5, .prg_kib = 128, .chr_kib = 0, .battery = true}},
+    {"namco106", {.mapper = 19, .prg_kib = 128, .chr_kib = 128}},
+    {"namco106_chr_ram", {.mapper = 19, .prg_kib = 128, .chr_kib = 0}},
+    {"mapper210", {.mapper = 210, .prg_kib = 128, .chr_kib = 128}},
+    {"vrc6", {.mapper = 24, .prg_kib = 256, .chr_kib = 128}},
+    {"vrc6_swapped_chr_ram", {.mapper = 26, .prg_kib = 256, .chr_kib = 0}},
+    {"fme7", {.mapper = 69, .prg_kib = 256, .chr_kib = 128}},
+    {"fme7_chr_ram", {.mapper = 69, .prg_kib = 128, .chr_kib = 0}},
+    {"vrc7", {.mapper = 85, .prg_kib = 256, .chr_kib = 128}},
+    {"vrc7_chr_ram", {.mapper = 85, .prg_kib = 128, .chr_kib = 0}},
 };
 
 // The restored frames that are also replayed in a fresh process.

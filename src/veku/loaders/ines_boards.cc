@@ -219,8 +219,7 @@ constexpr OldStyleBoard kOldStyleBoards[] = {
     {77, nullptr},                                            // Mapper77_init
     {79, nullptr},                                            // Mapper79_init
     {80, nullptr},                                            // Mapper80_init
-    {85, nullptr},                                            // Mapper85_init
-    {166, nullptr},                                           // Mapper166_init
+    {85, Mapper85_init}, {166, nullptr},                      // Mapper166_init
     {167, nullptr},                                           // Mapper167_init
     {207, nullptr},                                           // Mapper207_init
 };
