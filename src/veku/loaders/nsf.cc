@@ -11,6 +11,7 @@
 #include "veku/apu/chips/mmc5_sound.h"
 #include "veku/apu/chips/namco106_sound.h"
 #include "veku/apu/chips/vrc6_sound.h"
+#include "veku/apu/chips/vrc7_sound.h"
 #include "veku/boards/mmc5.h"
 #include "veku/cart/cart.h"
 #include "veku/console/message.h"
@@ -233,6 +234,9 @@ void StartChip() {
     case kVrc6:
       NSFVRC6_Init();
       break;
+    case kVrc7:
+      NSFVRC7_Init();
+      break;
     case kDisk:
       FDSSoundReset();
       break;
@@ -311,6 +315,9 @@ void RegisterChipState() {
   switch (ChipBits()) {
     case kVrc6:
       AddExState(GameMemBlock + kOldMapperBytes, 32, 0, "VRCR");
+      break;
+    case kVrc7:
+      AddExState(&indox, 1, 0, "VC7I");  // the chip's own registers are not part of a state
       break;
     case kDisk:
       AddExState(FDSSoundStateRegs, STATE_SIZE_LINK, 0, nullptr);
@@ -456,6 +463,7 @@ void NSFGI(int h) {
       break;
     case GI_CLOSE:
       if (ChipBits() == kMmc5) NSFMMC5_Close();
+      if (ChipBits() == kVrc7) M85SKill();
       FreeMusic();
       break;
     default:
