@@ -7,7 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "base/files.h"
+#include "support/disk_image.h"
 #include "support/ines_image.h"
+#include "support/nsf_image.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -17,9 +20,12 @@ using test_support::InesImage;
 using test_support::Mirroring;
 using test_support::ScratchDir;
 
+enum class Kind { kCartridge, kDisk, kMusic };
+
 struct Board {
   const char* name;
   ImageRecipe recipe;
+  Kind kind = Kind::kCartridge;
 };
 
 void PrintTo(const Board& board, std::ostream* os) { *os << board.name; }
@@ -89,7 +95,37 @@ const Board kBoards[] = {
     {"tek_209_latches", {.mapper = 209, .prg_kib = 256, .chr_kib = 256}},
     {"tek_211_rom_names", {.mapper = 211, .prg_kib = 256, .chr_kib = 256}},
     {"sl12_116", {.mapper = 116, .prg_kib = 256, .chr_kib = 256}},
+    // The program runs from a BIOS of our own; the drive's and the sound channel's state, the
+    // RAM and the sides go through every load.
+    {"disk_system", {}, Kind::kDisk},
+    // The play routine reads the pad, switches a bank by it and sets a pulse period.
+    {"nsf_music", {}, Kind::kMusic},
 };
+
+// Writes the row's image (and for the disk system the BIOS beside it); returns its path.
+std::string WriteImage(const Board& board, const ScratchDir& dir) {
+  switch (board.kind) {
+    case Kind::kDisk: {
+      const std::string path = dir.Path("restore.fds");
+      if (!Util::WriteFileBytes(dir.Path("disksys.rom"),
+                                test_support::DiskBios(test_support::RestoreProgram())) ||
+          !Util::WriteFileBytes(path, test_support::DiskImage(2))) {
+        return "";
+      }
+      return path;
+    }
+    case Kind::kMusic: {
+      const std::string path = dir.Path("restore.nsf");
+      return Util::WriteFileBytes(path, test_support::RestoreNsf()) ? path : "";
+    }
+    case Kind::kCartridge:
+      break;
+  }
+  InesImage image(board.recipe);
+  image.PlaceTopInEveryBank(test_support::RestoreProgram());
+  const std::string path = dir.Path("restore.nes");
+  return image.WriteTo(path) ? path : "";
+}
 
 // The restored frames that are also replayed in a fresh process.
 constexpr int kFreshStarts[] = {0, 1, 100, 239};
@@ -103,10 +139,8 @@ class RestoreTest : public testing::TestWithParam<Board> {};
 
 TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   ScratchDir dir;
-  InesImage image(GetParam().recipe);
-  image.PlaceTopInEveryBank(test_support::RestoreProgram());
-  const std::string rom = dir.Path("restore.nes");
-  ASSERT_TRUE(image.WriteTo(rom));
+  const std::string rom = WriteImage(GetParam(), dir);
+  ASSERT_FALSE(rom.empty());
   const std::string runner = std::string(ZESTREL_RESTORE_RUNNER) + " ";
   // The runners' own lines go to the test's output; only their verdict is checked here.
   ASSERT_EQ(RunCommand(runner + "record " + rom + " " + dir.Path("") + " >/dev/null"), 0);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "veku/apu/chips/fds_sound.h"
 #include "veku/apu/chips/fme7_sound.h"
 #include "veku/apu/chips/mmc5_sound.h"
 #include "veku/apu/chips/namco106_sound.h"
@@ -72,6 +73,18 @@ std::vector<std::pair<uint32, uint8>> Vrc7Sine(uint32 fnum, uint32 block) {
   return w;
 }
 
+// The disk channel's carrier as a square wave at direct full gain, modulation off.
+std::vector<std::pair<uint32, uint8>> DiskSquare(uint32 freq) {
+  std::vector<std::pair<uint32, uint8>> w = {{0x4089, 0x80}};  // the wave table writable
+  for (uint32 i = 0; i < 64; ++i) w.push_back({0x4040 + i, i < 32 ? 0x3F : 0x00});
+  w.insert(w.end(), {{0x4089, 0x00},
+                     {0x4080, 0xA0},
+                     {0x4087, 0x80},
+                     {0x4082, static_cast<uint8>(freq)},
+                     {0x4083, static_cast<uint8>(freq >> 8 & 0x0F)}});
+  return w;
+}
+
 const Note kNotes[] = {
     // Period register 0x0FD: 16 steps of 254 cycles.
     {"vrc6_pulse",
@@ -103,6 +116,9 @@ const Note kNotes[] = {
     // F-number x 2^block x 2 / 4 x (clock / 72) / 2^18.
     {"vrc7_sine", NSFVRC7_Init, Vrc7Sine(0x120, 4),
      0x120 * 16 * 2 / 4.0 * (3579545.0 / 72) / 262144},
+    // Clocked at half the CPU rate, the wave position gains 128 x freq every eight clocks and
+    // wraps at 2^25.
+    {"fds_wave", FDSSoundReset, DiskSquare(0x800), kCpuClock / 2 * 0x800 / (1 << 21)},
 };
 
 // Rising crossings of the local mean (which follows whatever slow drift the output filters
