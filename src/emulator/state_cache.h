@@ -1,0 +1,76 @@
+// Remembers, for an input byte and the whole machine state before a frame, the state after it, so
+// that a step the search has taken before is a state load instead of a frame of emulation.
+#ifndef EMULATOR_STATE_CACHE_H_
+#define EMULATOR_STATE_CACHE_H_
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "veku/types.h"
+
+class StateCache {
+ public:
+  using State = std::vector<uint8>;
+
+  // What a cached step needs of the machine. save appends the whole state to an empty list, load
+  // restores one, step runs one frame.
+  struct Machine {
+    void (*save)(State* out);
+    void (*load)(const State* in);
+    void (*step)(uint8 input);
+  };
+
+  // After an eviction `limit` entries remain; one runs when there are more than limit + slack.
+  StateCache(uint64 limit, uint64 slack);
+
+  // Leaves the machine as machine.step(input) would from its present state: from the cache when
+  // the pair is known, else by stepping and remembering the result.
+  void CachingStep(uint8 input, const Machine& machine);
+
+  // The state after stepping `input` from `start`, or null. A found entry counts as a hit and
+  // becomes the most recently used; otherwise the lookup counts as a miss.
+  const State* GetKnownResult(uint8 input, const State& start);
+
+  // Empties the cache and sets its size; hits and misses keep counting. Prints what it does.
+  void Reset(uint64 limit, uint64 slack);
+  void PrintStats() const;
+
+  uint64 count() const { return count_; }
+  uint64 next_seq() const { return next_seq_; }
+  uint64 hits() const { return hits_; }
+  uint64 misses() const { return misses_; }
+
+ private:
+  // The input and the state before the frame; the state is owned by the entry's value.
+  using Key = std::pair<uint8, const State*>;
+  struct Value {
+    uint64 sequence;  // higher is more recently used
+    std::unique_ptr<State> start;
+    std::unique_ptr<State> result;
+  };
+  struct HashFunction {
+    size_t operator()(const Key& k) const;
+  };
+  struct KeyEquals {
+    bool operator()(const Key& a, const Key& b) const;
+  };
+
+  void Insert(uint8 input, const State& start, const State& result);
+  // Drops all but the `limit` most recently used entries once there are too many.
+  void MaybeEvict();
+
+  std::unordered_map<Key, Value, HashFunction, KeyEquals> hashtable_;
+  uint64 limit_;
+  uint64 count_ = 0;
+  uint64 next_seq_ = 0;
+  uint64 slack_;
+  uint64 hits_ = 0;
+  uint64 misses_ = 0;
+  // Reused for every step's key, so that a hit allocates nothing.
+  State start_;
+  State result_;
+};
+
+#endif  // EMULATOR_STATE_CACHE_H_
