@@ -64,7 +64,7 @@ constexpr int32 kMaxDmcSize = 255 * 16 + 1;
 // Derived from the saved state and the video system; never saved.
 int32 fhinc;                        // step length
 int32 DMCPeriod = NTSCDMCTable[0];  // from DMCFormat
-uint8 InitialRawDALatch;            // the last $4011 value; kept for front ends, nothing reads it
+uint8 InitialRawDALatch;            // the last $4011 value; nothing reads it
 
 uint8 SweepDividerPeriod(int x) { return ((apu.PSG[4 * x + 1] >> 4) & 7) + 1; }
 

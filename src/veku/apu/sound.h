@@ -47,7 +47,7 @@ struct SoundState {
 
   // Delta-modulation channel.
   uint8 DMCFormat;        // last $4010 value: bit 7 IRQ enable, bit 6 loop, bits 0-3 rate index
-  int32 DMCacc;           // CPU cycles to the next output bit
+  int32 DMCacc = 1;       // CPU cycles to the next output bit
   uint8 DMCBitCount;      // bits of the current byte already shifted out, 0-7
   uint8 DMCShift;         // output shift register
   uint8 DMCHaveSample;    // the shift register holds sample bits
@@ -128,8 +128,13 @@ int32 FlushEmulateSound();
 // *out = WaveFinal; returns the count of the last flush.
 int32 GetSoundBuffer(int32** out);
 
-// Settings. The rate is 0 (no synthesis) or 8000-96000 and the channel volumes at most 256
-// (unity); values outside are brought to the nearest end.
+// For the code/data logger: marks the `size` bytes of PRG ROM behind CPU address `address` as
+// sample data (and as data, counting them, where they were not yet).
+void LogDPCM(int address, int size);
+
+// Settings. The rate is 0 (no synthesis) or 8000-96000, the channel volumes at most 256 (unity)
+// and the master volume at most 10922, where the output filter's gain still fits 32 bits; values
+// outside are brought to the nearest end.
 void VEKUI_Sound(int rate);
 void VEKUI_SetSoundQuality(int quality);  // 0 low, 1 high, 2 high with the long filter
 void VEKUI_SetLowPass(int on);

@@ -109,9 +109,11 @@ TEST(Flush, WithoutARateOrWithoutCyclesGivesNothing) {
   EXPECT_EQ(GetSoundBuffer(&buffer), count) << "the last count stands";
 }
 
+using Writes = std::vector<std::pair<uint32, uint8>>;
+
 struct PitchCase {
   const char* name;
-  std::vector<std::pair<uint32, uint8>> writes;
+  Writes writes;
   double hertz;
 };
 
@@ -157,8 +159,6 @@ TEST(Synthesis, ATonePlaysAtItsPitchInEveryQuality) {
     }
   }
 }
-
-using Writes = std::vector<std::pair<uint32, uint8>>;
 
 Writes Pulse(int x, int32 period, uint8 sweep) {
   const uint32 base = 0x4000 + 4 * x;
