@@ -24,8 +24,8 @@ std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v
 
 std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state,
                                            const std::vector<uint8>& improveme,
-                                           const std::vector<uint8>& end_state,
-                                           double end_integral, int movenum) {
+                                           const std::vector<uint8>& end_state, double end_integral,
+                                           int movenum) {
   std::vector<HelperRequest> requests;
   auto add = [&](TryImproveRequest::Approach approach, const std::string& seed) {
     TryImproveRequest* req = requests.emplace_back().mutable_tryimprove();
@@ -62,8 +62,8 @@ std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
   std::vector<Replacement> out;
   for (int j = 0; j < response.inputs_size(); j++) {
     const std::string& inputs = response.inputs(j);
-    out.push_back(Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), response.score(j),
-                              method});
+    out.push_back(
+        Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), response.score(j), method});
   }
   return out;
 }

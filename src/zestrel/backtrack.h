@@ -19,14 +19,13 @@ struct Replacement {
 
 // The newest checkpoint (by its movie length) that lies more than the minimum stretch before the
 // movie's end and after the warm-up, or -1.
-int ChooseCheckpoint(const std::vector<int>& checkpoint_movenums, int movie_length,
-                     int warmup_end);
+int ChooseCheckpoint(const std::vector<int>& checkpoint_movenums, int movie_length, int warmup_end);
 
 // The improvement requests for one stretch, one seed per request, every approach in its turn.
 std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state,
                                            const std::vector<uint8>& improveme,
-                                           const std::vector<uint8>& end_state,
-                                           double end_integral, int movenum);
+                                           const std::vector<uint8>& end_state, double end_integral,
+                                           int movenum);
 
 // The replacements named in one answer.
 std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,

@@ -68,8 +68,8 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   const std::time_t improve_time = std::time(nullptr);
   std::fprintf(stderr, "TryImprove step on %d inputs.\n", static_cast<int>(improveme.size()));
   const double end_integral = Integral(checkpoint.save, improveme);
-  log_ << StringPrintf("<li>Trying to improve frames %d&ndash;%d, %f</li>\n", movenum,
-                       movie_length, end_integral);
+  log_ << StringPrintf("<li>Trying to improve frames %d&ndash;%d, %f</li>\n", movenum, movie_length,
+                       end_integral);
 
   const std::vector<HelperRequest> requests =
       ImproveRequests(checkpoint.save, improveme, end_state, end_integral, movenum);

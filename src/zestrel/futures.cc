@@ -7,7 +7,8 @@
 #include "zestrel/tuning.h"
 
 int NewDesiredLength(ArcFour* rc) {
-  return tuning::kMinFutureLength + static_cast<int>(RandomFraction(rc) * tuning::kFutureLengthSpan);
+  return tuning::kMinFutureLength +
+         static_cast<int>(RandomFraction(rc) * tuning::kFutureLengthSpan);
 }
 
 std::vector<Future> InitialFutures(ArcFour* rc) {
@@ -100,7 +101,8 @@ void RefillFutures(std::vector<Future>* futures, ArcFour* rc) {
   int weighted_needed = std::max(tuning::kNumWeightedFutures - weighted, 0);
   while (static_cast<int>(futures->size()) < tuning::kNumFutures) {
     const int desired = NewDesiredLength(rc);
-    futures->push_back(Future{.inputs = {}, .weighted = weighted_needed > 0, .desired_length = desired});
+    futures->push_back(
+        Future{.inputs = {}, .weighted = weighted_needed > 0, .desired_length = desired});
     if (weighted_needed > 0) weighted_needed--;
   }
 }

@@ -54,9 +54,9 @@ void Zestrel::Helper(int port) {
         std::fprintf(stderr, "Failed to send zestrel result...\n");
       }
     } else if (request.has_tryimprove()) {
-      line += StringPrintf(
-          ", \33[1;35;40mtryimprove %s\33[m",
-          TryImproveRequest::Approach_Name(request.tryimprove().approach()).c_str());
+      line +=
+          StringPrintf(", \33[1;35;40mtryimprove %s\33[m",
+                       TryImproveRequest::Approach_Name(request.tryimprove().approach()).c_str());
       terminal.Output(line + "\n");
       terminal.Advance();
       TryImproveResponse response;

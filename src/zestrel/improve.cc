@@ -5,6 +5,7 @@
 
 #include "base/check.h"
 #include "base/stringprintf.h"
+#include "net/zerozuro.pb.h"
 #include "objectives/bytes_less.h"
 #include "zestrel/futures.h"
 
@@ -88,8 +89,8 @@ void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
   }
 }
 
-void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
-                 CandidateJudge* judge, Improvements* improvements) {
+void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
+                 Improvements* improvements) {
   for (int attempt = 0; attempt < iters; attempt++) {
     std::vector<uint8> candidate = improveme;
     uint8 mask = rc->Byte();
@@ -132,6 +133,25 @@ void TryChop(const std::vector<uint8>& improveme, int iters, ArcFour* rc, Candid
       attempt++;
       if (attempt >= iters) break;
     }
+  }
+}
+
+void RunApproach(int approach, const std::vector<uint8>& improveme, int iters, ArcFour* rc,
+                 const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements) {
+  if (improveme.empty() || iters <= 0) return;
+  switch (approach) {
+    case TryImproveRequest::RANDOM:
+      TryRandom(improveme, iters, rc, draw, judge, improvements);
+      break;
+    case TryImproveRequest::OPPOSITES:
+      TryOpposites(improveme, iters, rc, judge, improvements);
+      break;
+    case TryImproveRequest::ABLATION:
+      TryAblation(improveme, iters, rc, judge, improvements);
+      break;
+    case TryImproveRequest::CHOP:
+      TryChop(improveme, iters, rc, judge, improvements);
+      break;
   }
 }
 

@@ -41,12 +41,17 @@ void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
                   CandidateJudge* judge, Improvements* improvements);
 
 // Buttons released (the input ANDed with a random mask) at random frames.
-void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
-                 CandidateJudge* judge, Improvements* improvements);
+void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
+                 Improvements* improvements);
 
 // Spans cut out, mostly short ones; a cut that helps is cut further.
 void TryChop(const std::vector<uint8>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
              Improvements* improvements);
+
+// Runs one approach (the request's enum value) with `iters` attempts. An empty stretch or no
+// attempts leave nothing to vary: no candidate is judged and no improvement found.
+void RunApproach(int approach, const std::vector<uint8>& improveme, int iters, ArcFour* rc,
+                 const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements);
 
 // Keeps the `maxbest` best improvements, highest score first and equal scores in the order found,
 // when there are more than that; otherwise all of them in the order found. A negative `maxbest`

@@ -35,9 +35,9 @@ std::string LogHead(const std::string& game, const std::string& date, const std:
 
 std::string StatusLine(int round, int movie_length, int rounds_until_backtrack,
                        const std::vector<int>& checkpoint_movenums) {
-  std::string line = StringPrintf(
-      "%d rounds, \33[1;37;40m%d inputs\33[m. backtrack in %d. Cxpoints at ", round, movie_length,
-      rounds_until_backtrack);
+  std::string line =
+      StringPrintf("%d rounds, \33[1;37;40m%d inputs\33[m. backtrack in %d. Cxpoints at ", round,
+                   movie_length, rounds_until_backtrack);
   constexpr int kShown = 3;
   const int n = static_cast<int>(checkpoint_movenums.size());
   for (int i = n - 1; i >= 0 && i >= n - kShown; i--) {

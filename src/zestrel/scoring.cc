@@ -8,13 +8,12 @@ std::vector<uint8> ExtraFuture(const std::vector<uint8>& next,
   if (futures.empty() || next.empty()) return {};
   int32_t total = 0;
   for (const std::vector<uint8>& future : futures) total += static_cast<int32_t>(future.size());
-  const int len = static_cast<int>(static_cast<double>(total) / static_cast<double>(futures.size()));
+  const int len =
+      static_cast<int>(static_cast<double>(total) / static_cast<double>(futures.size()));
   return std::vector<uint8>(std::max(len, 0), next.back());
 }
 
-double FutureMeasure::Average() const {
-  return num_inputs > 0 ? integral / num_inputs : 0.0;
-}
+double FutureMeasure::Average() const { return num_inputs > 0 ? integral / num_inputs : 0.0; }
 
 double FutureMeasure::PerFutureScore() const { return (positive + Average()) + negative; }
 

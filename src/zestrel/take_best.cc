@@ -44,8 +44,8 @@ void Zestrel::TakeBestAmong(const std::vector<std::vector<uint8>>& nexts,
   std::vector<double> futuretotals(futures->size(), 0.0);
   const std::time_t start_time = std::time(nullptr);
 
-  std::fprintf(stderr, "Parallel step with %d nexts, %d futures.\n",
-               static_cast<int>(nexts.size()), static_cast<int>(futures->size()));
+  std::fprintf(stderr, "Parallel step with %d nexts, %d futures.\n", static_cast<int>(nexts.size()),
+               static_cast<int>(futures->size()));
   CHECK(nexts.size() > 0);
   Scoredist dist;
   dist.startframe = static_cast<int>(movie_.size());

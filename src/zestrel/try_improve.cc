@@ -76,25 +76,10 @@ void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse*
   const int iters = request.iters();
 
   EmulatorJudge judge(*objectives_, start_state, end_memory, request.end_integral(), &terminal);
-  // Nothing to vary, or no attempts: no improvements.
-  if (!improveme.empty() && iters > 0) {
-    switch (request.approach()) {
-      case TryImproveRequest::RANDOM:
-        TryRandom(improveme, iters, &rc,
-                  [this](ArcFour* stream) { return motifs_->RandomWeightedMotifWith(stream); },
-                  &judge, &improvements);
-        break;
-      case TryImproveRequest::OPPOSITES:
-        TryOpposites(improveme, iters, &rc, &judge, &improvements);
-        break;
-      case TryImproveRequest::ABLATION:
-        TryAblation(improveme, iters, &rc, &judge, &improvements);
-        break;
-      case TryImproveRequest::CHOP:
-        TryChop(improveme, iters, &rc, &judge, &improvements);
-        break;
-    }
-  }
+  RunApproach(
+      request.approach(), improveme, iters, &rc,
+      [this](ArcFour* stream) { return motifs_->RandomWeightedMotifWith(stream); }, &judge,
+      &improvements);
 
   const int count = static_cast<int>(improvements.size());
   KeepBest(request.maxbest(), &improvements);

@@ -32,7 +32,8 @@ Warmup WarmupFrames(const std::vector<uint8>& solution) {
   bool pressed = false;
   for (size_t i = 0; i < solution.size(); i++) {
     pressed = pressed || solution[i] != 0;
-    if (i > 0 && pressed) return Warmup{.frames = static_cast<int>(i) + 1, .skipped = static_cast<int>(i)};
+    if (i > 0 && pressed)
+      return Warmup{.frames = static_cast<int>(i) + 1, .skipped = static_cast<int>(i)};
   }
   const int n = static_cast<int>(solution.size());
   return Warmup{.frames = n, .skipped = n};
@@ -70,7 +71,9 @@ Zestrel::~Zestrel() = default;
 
 void Zestrel::WarmUp() {
   const int start = static_cast<int>(solution_.size());
-  CHECK(start > 0 && "Currently, there needs to be at least " "one observation to score.");
+  CHECK(start > 0 &&
+        "Currently, there needs to be at least "
+        "one observation to score.");
   const Warmup warmup = WarmupFrames(solution_);
   for (int i = 0; i < warmup.frames; i++) {
     Commit(solution_[i], "warmup");
