@@ -1,6 +1,7 @@
 // The two views of a set of weighted objectives for a person: a chart of how each one ranks over
 // a run, and a script that shows their bytes live in an emulator that runs Lua.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -26,13 +27,21 @@ constexpr char kLineStart[] =
     "  <polyline fill=\"none\" opacity=\"0.5\" stroke=\"%s\" stroke-width=\"%d\" points=\"";
 constexpr char kLineEnd[] = "\" />\n";
 
-// "%.3f" without trailing zeros or a trailing point, as the chart helpers write numbers.
-std::string Shortened(double value) {
-  std::string text = StringPrintf("%.3f", value);
-  while (!text.empty() && text.back() == '0') text.pop_back();
-  if (text.size() <= 1) return "0";
-  if (text.back() == '.') text.pop_back();
-  return text;
+// "%.3f" without trailing zeros or a trailing point, as the chart helpers write numbers. A chart
+// holds millions of them, so they are formatted with to_chars, which rounds as printf does in
+// the C locale.
+void AppendShortened(double value, std::string* out) {
+  char text[64];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  size_t size = error == std::errc() ? end - text : 0;
+  while (size > 0 && text[size - 1] == '0') size--;
+  if (size <= 1) {
+    *out += '0';
+    return;
+  }
+  if (text[size - 1] == '.') size--;
+  out->append(text, size);
 }
 
 // A colour from 33 bytes of the source, with one of its channels held to 0-127 so that no line
@@ -61,13 +70,14 @@ std::vector<int> Ranks(const std::vector<Memory>& memories, const std::vector<in
   std::vector<int> ranks;
   ranks.reserve(memories.size());
   Memory previous;
+  Memory value;
   for (const Memory& mem : memories) {
-    Memory value = objectives_internal::GetValues(mem, objective);
+    objectives_internal::GetValuesInto(mem, objective, &value);
     // Neighbouring memories mostly share their value, and so their rank.
     if (ranks.empty() || value != previous) {
       ranks.push_back(static_cast<int>(
           std::lower_bound(values.begin(), values.end(), value, BytesLess()) - values.begin()));
-      previous = std::move(value);
+      std::swap(previous, value);
     } else {
       ranks.push_back(ranks.back());
     }
@@ -86,7 +96,10 @@ std::string ChartLines(const std::vector<int>& ranks, size_t distinct, const std
     const double x = static_cast<double>(i) / static_cast<double>(n) * kChartWidth;
     const double y =
         (1.0 - static_cast<double>(ranks[i]) / static_cast<double>(distinct)) * kChartHeight;
-    out += Shortened(x) + "," + Shortened(y) + " ";
+    AppendShortened(x, &out);
+    out += ',';
+    AppendShortened(y, &out);
+    out += ' ';
   };
   int previous = -1;
   int room = kPointsPerLine;

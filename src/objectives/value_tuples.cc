@@ -15,14 +15,18 @@ int CompareAt(const Memory& a, const Memory& b, const std::vector<int>& objectiv
   return 0;
 }
 
-Memory GetValues(const Memory& mem, const std::vector<int>& objective) {
-  Memory values;
-  values.reserve(objective.size());
+void GetValuesInto(const Memory& mem, const std::vector<int>& objective, Memory* values) {
+  values->resize(objective.size());
   for (size_t i = 0; i < objective.size(); i++) {
     // Compared as unsigned, so a negative location fails too.
     CHECK(static_cast<size_t>(objective[i]) < mem.size());
-    values.push_back(mem[objective[i]]);
+    (*values)[i] = mem[objective[i]];
   }
+}
+
+Memory GetValues(const Memory& mem, const std::vector<int>& objective) {
+  Memory values;
+  GetValuesInto(mem, objective, &values);
   return values;
 }
 
@@ -31,9 +35,10 @@ std::vector<Memory> GetUniqueValues(const std::vector<Memory>& memories,
   std::vector<Memory> values;
   // A run repeats its values for long stretches; keeping one of each stretch leaves the same set
   // to sort, only much smaller.
+  Memory tuple;
   for (const Memory& mem : memories) {
-    Memory tuple = GetValues(mem, objective);
-    if (values.empty() || values.back() != tuple) values.push_back(std::move(tuple));
+    GetValuesInto(mem, objective, &tuple);
+    if (values.empty() || values.back() != tuple) values.push_back(tuple);
   }
   std::sort(values.begin(), values.end(), BytesLess());
   values.erase(std::unique(values.begin(), values.end()), values.end());

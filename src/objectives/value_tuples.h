@@ -17,6 +17,8 @@ int CompareAt(const Memory& a, const Memory& b, const std::vector<int>& objectiv
 
 // The value tuple; stops the process when a location lies outside the memory.
 Memory GetValues(const Memory& mem, const std::vector<int>& objective);
+// The same into *values, reusing its room.
+void GetValuesInto(const Memory& mem, const std::vector<int>& objective, Memory* values);
 
 // The distinct value tuples of the memories, ascending.
 std::vector<Memory> GetUniqueValues(const std::vector<Memory>& memories,

@@ -173,6 +173,12 @@ TEST_F(EmulatorTest, ASecondInitializeStops) {
       "Already initialized.");
 }
 
+TEST(EmulatorStartTest, TheCacheNeedsAStartedEmulator) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Emulator::ResetCache(10, 1), "emulator.cc:[0-9]+. Check failed: cache != NULL");
+  EXPECT_DEATH(Emulator::PrintCacheStats(), "emulator.cc:[0-9]+. Check failed: cache != NULL");
+}
+
 TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {
   // In a process of its own, where nothing is loaded yet; that process makes its own directory.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -12,14 +12,14 @@
 
 namespace {
 
-using test_support::ImageSpec;
+using test_support::ImageRecipe;
 using test_support::InesImage;
 using test_support::Mirroring;
 using test_support::ScratchDir;
 
 struct Board {
   const char* name;
-  ImageSpec spec;
+  ImageRecipe recipe;
 };
 
 void PrintTo(const Board& board, std::ostream* os) { *os << board.name; }
@@ -47,7 +47,7 @@ class RestoreTest : public testing::TestWithParam<Board> {};
 
 TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   ScratchDir dir;
-  InesImage image(GetParam().spec);
+  InesImage image(GetParam().recipe);
   image.PlaceTopInEveryBank(test_support::RestoreProgram());
   const std::string rom = dir.Path("restore.nes");
   ASSERT_TRUE(image.WriteTo(rom));

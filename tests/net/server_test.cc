@@ -13,6 +13,9 @@
 #include "net/loopback.h"
 #include "net/zerozuro.pb.h"
 
+// A helper sends cached answers through the base message type.
+template bool SingleServer::WriteProto(const google::protobuf::Message&);
+
 namespace {
 
 using net_test::SendBytes;

@@ -15,6 +15,9 @@
 #include "net/loopback.h"
 #include "net/zerozuro.pb.h"
 
+// Improvement requests go through the same loop.
+template class GetAnswers<HelperRequest, TryImproveResponse>;
+
 namespace {
 
 using Evaluations = GetAnswers<HelperRequest, ZestrelResponse>;
@@ -155,9 +158,8 @@ std::vector<HelperRequest> Batch(int n) {
 }
 
 // Answers request "i" with the immediate score i and the helper's number as best future score.
-FakeHelper::Respond Answer(int helper, std::chrono::milliseconds delay = {}) {
+FakeHelper::Respond Answer(int helper) {
   return [=](int, const HelperRequest& request, TCPsocket peer) {
-    std::this_thread::sleep_for(delay);
     ZestrelResponse answer;
     answer.set_immediate_score(std::stod(request.zestrel().next()));
     answer.set_best_future_score(helper);

@@ -2,7 +2,8 @@
 ; image builder puts it at the end of every 8 KiB bank, so it stays mapped whatever a board
 ; switches. Every frame it keeps the machine busy in the ways that are easy to get wrong across a
 ; state load: samples play and raise interrupts, sprite 0 parks on line 239 or waits on a visible
-; line, the scroll moves, and a board register (banks, mirroring) changes with the input.
+; line, the scroll moves, the picture comes back on within a frame, and a board register (banks,
+; mirroring) changes with the input.
 
 PPUCTRL   = $2000
 PPUMASK   = $2001
