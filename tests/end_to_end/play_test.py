@@ -191,9 +191,11 @@ def case_backtrack():
                             os.path.join(path, GAME + "-zestrel-futures-progress.fm2"),
                             os.path.join(path, GAME + ".motifs")], capture_output=True, cwd=path)
     places = {}
-    for line in meter.stdout.decode().splitlines():
-        name, *numbers = line.split()
-        places[name] = int(numbers[-1])
+    # The core's own messages share standard output; the meter's lines start with their name.
+    for line in meter.stdout.decode(errors="replace").splitlines():
+        fields = line.split()
+        if len(fields) == 5 and fields[0] in ("movie", "right", "random"):
+            places[fields[0]] = int(fields[-1])
     print("%d helpers, %.1f s per round; furthest places: %r" % (helpers, seconds / 36, places))
     if not (places["movie"] > places["right"] and places["movie"] > places["random"]):
         fail("the player got no further than plain play: %r" % places)
