@@ -8,9 +8,8 @@
 #include "base/arcfour.h"
 #include "base/stringprintf.h"
 #include "base/svg.h"
-#include "objectives/bytes_less.h"
+#include "objectives/run_values.h"
 #include "objectives/text_file.h"
-#include "objectives/value_tuples.h"
 #include "objectives/weighted_objectives.h"
 
 namespace {
@@ -62,27 +61,6 @@ std::string LineColor(ArcFour* rc) {
   const uint8_t b2 = rc->Byte();
   const uint8_t b3 = rc->Byte();
   return StringPrintf("#%02x%02x%02x", b3 & red_mask, b2 & green_mask, b1 & blue_mask);
-}
-
-// The rank of every memory's value among the distinct values.
-std::vector<int> Ranks(const std::vector<Memory>& memories, const std::vector<int>& objective,
-                       const std::vector<Memory>& values) {
-  std::vector<int> ranks;
-  ranks.reserve(memories.size());
-  Memory previous;
-  Memory value;
-  for (const Memory& mem : memories) {
-    objectives_internal::GetValuesInto(mem, objective, &value);
-    // Neighbouring memories mostly share their value, and so their rank.
-    if (ranks.empty() || value != previous) {
-      ranks.push_back(static_cast<int>(
-          std::lower_bound(values.begin(), values.end(), value, BytesLess()) - values.begin()));
-      std::swap(previous, value);
-    } else {
-      ranks.push_back(ranks.back());
-    }
-  }
-  return ranks;
 }
 
 // One objective's group: a line through its ranks in which a run of equal ranks keeps only its
@@ -158,11 +136,14 @@ bool WeightedObjectives::SaveSVG(const std::vector<Memory>& memories,
   ArcFour rc("Zmake colors");
   long long skipped = 0;
   size_t drawn = 0;
+  const objectives_internal::RunValues run(memories);
+  std::vector<Memory> values;
+  std::vector<int> ranks;
   for (const auto& [objective, info] : weighted_) {
     if (drawn++ == kMostCharted) break;
-    const std::vector<Memory> values = objectives_internal::GetUniqueValues(memories, objective);
+    run.Rank(objective, &values, &ranks);
     const std::string color = LineColor(&rc);
-    out += ChartLines(Ranks(memories, objective, values), values.size(), color, &skipped);
+    out += ChartLines(ranks, values.size(), color, &skipped);
   }
   out += SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12);
   out += TextSVG::Footer();
