@@ -137,13 +137,12 @@ bool WeightedObjectives::SaveSVG(const std::vector<Memory>& memories,
   long long skipped = 0;
   size_t drawn = 0;
   const objectives_internal::RunValues run(memories);
-  std::vector<Memory> values;
   std::vector<int> ranks;
   for (const auto& [objective, info] : weighted_) {
     if (drawn++ == kMostCharted) break;
-    run.Rank(objective, &values, &ranks);
+    const size_t distinct = run.Rank(objective, &ranks);
     const std::string color = LineColor(&rc);
-    out += ChartLines(ranks, values.size(), color, &skipped);
+    out += ChartLines(ranks, distinct, color, &skipped);
   }
   out += SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12);
   out += TextSVG::Footer();

@@ -1,8 +1,8 @@
 #include "objectives/run_values.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "objectives/bytes_less.h"
 #include "objectives/row_differences.h"
 #include "objectives/value_tuples.h"
 
@@ -49,11 +49,11 @@ RunValues::RunValues(const std::vector<Memory>& memories)
 }
 
 void RunValues::Runs(const std::vector<int>& objective, std::vector<int32_t>* starts,
-                     std::vector<Memory>* tuples) const {
+                     std::vector<uint8_t>* tuples) const {
   // The first memory is read whole, which checks every location against the common length.
   Memory tuple = GetValues(memories_[0], objective);
   starts->assign(1, 0);
-  tuples->assign(1, tuple);
+  tuples->assign(tuple.begin(), tuple.end());
 
   std::vector<Change> changes;
   for (size_t p = 0; p < objective.size(); p++) {
@@ -71,45 +71,57 @@ void RunValues::Runs(const std::vector<int>& objective, std::vector<int32_t>* st
       tuple[changes[i].position] = changes[i].value;
     }
     starts->push_back(frame);
-    tuples->push_back(tuple);
+    tuples->insert(tuples->end(), tuple.begin(), tuple.end());
   }
 }
 
 void RunValues::RunsFromMemories(const std::vector<int>& objective, std::vector<int32_t>* starts,
-                                 std::vector<Memory>* tuples) const {
+                                 std::vector<uint8_t>* tuples) const {
   starts->clear();
   tuples->clear();
   Memory tuple;
+  Memory last;
   for (size_t i = 0; i < memories_.size(); i++) {
     GetValuesInto(memories_[i], objective, &tuple);
-    if (tuples->empty() || tuples->back() != tuple) {
+    if (i == 0 || tuple != last) {
       starts->push_back(static_cast<int32_t>(i));
-      tuples->push_back(tuple);
+      tuples->insert(tuples->end(), tuple.begin(), tuple.end());
+      std::swap(tuple, last);
     }
   }
 }
 
-void RunValues::Rank(const std::vector<int>& objective, std::vector<Memory>* distinct,
-                     std::vector<int>* ranks) const {
+size_t RunValues::Rank(const std::vector<int>& objective, std::vector<int>* ranks) const {
   std::vector<int32_t> starts;
-  std::vector<Memory> tuples;
+  std::vector<uint8_t> tuples;
   if (logged_) {
     Runs(objective, &starts, &tuples);
   } else {
     RunsFromMemories(objective, &starts, &tuples);
   }
-  *distinct = tuples;
-  std::sort(distinct->begin(), distinct->end(), BytesLess());
-  distinct->erase(std::unique(distinct->begin(), distinct->end()), distinct->end());
+  // The runs in the order of their tuples; equal tuples share a rank.
+  const size_t length = objective.size();
+  auto tuple = [&](size_t run) { return tuples.data() + run * length; };
+  std::vector<uint32_t> order(starts.size());
+  for (size_t j = 0; j < order.size(); j++) order[j] = static_cast<uint32_t>(j);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return length != 0 && std::memcmp(tuple(a), tuple(b), length) < 0;
+  });
+  std::vector<int> run_rank(starts.size());
+  int distinct = 0;
+  for (size_t k = 0; k < order.size(); k++) {
+    if (k > 0 && length != 0 && std::memcmp(tuple(order[k - 1]), tuple(order[k]), length) != 0) {
+      distinct++;
+    }
+    run_rank[order[k]] = distinct;
+  }
 
   ranks->resize(memories_.size());
-  for (size_t j = 0; j < tuples.size(); j++) {
-    const int rank = static_cast<int>(
-        std::lower_bound(distinct->begin(), distinct->end(), tuples[j], BytesLess()) -
-        distinct->begin());
+  for (size_t j = 0; j < starts.size(); j++) {
     const size_t end = j + 1 < starts.size() ? starts[j + 1] : memories_.size();
-    std::fill(ranks->begin() + starts[j], ranks->begin() + end, rank);
+    std::fill(ranks->begin() + starts[j], ranks->begin() + end, run_rank[j]);
   }
+  return starts.empty() ? 0 : distinct + 1;
 }
 
 }  // namespace objectives_internal

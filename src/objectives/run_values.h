@@ -20,20 +20,20 @@ class RunValues {
   // Keeps a reference to the memories, which the caller keeps alive and unchanged.
   explicit RunValues(const std::vector<Memory>& memories);
 
-  // The distinct value tuples of the memories at the objective, ascending, and for each memory
-  // the index of its own tuple among them. Stops the process when a location lies outside a
-  // memory.
-  void Rank(const std::vector<int>& objective, std::vector<Memory>* distinct,
-            std::vector<int>* ranks) const;
+  // For each memory, the rank of its value tuple at the objective among the distinct value
+  // tuples of all the memories (the number of distinct tuples below it); returns the number of
+  // distinct tuples. Stops the process when a location lies outside a memory.
+  size_t Rank(const std::vector<int>& objective, std::vector<int>* ranks) const;
 
  private:
   // The value tuples from memory 0 on, each with the memory at which it begins; a new one
-  // begins wherever the tuple differs from the memory before.
+  // begins wherever the tuple differs from the memory before. The tuples lie one after another
+  // in *tuples, each as long as the objective.
   void Runs(const std::vector<int>& objective, std::vector<int32_t>* starts,
-            std::vector<Memory>* tuples) const;
+            std::vector<uint8_t>* tuples) const;
   // The same, reading every memory: for runs whose memories differ in length.
   void RunsFromMemories(const std::vector<int>& objective, std::vector<int32_t>* starts,
-                        std::vector<Memory>* tuples) const;
+                        std::vector<uint8_t>* tuples) const;
 
   const std::vector<Memory>& memories_;
   bool logged_ = false;

@@ -72,13 +72,12 @@ bool WeightedObjectives::SaveToFile(const std::string& filename) const {
 
 void WeightedObjectives::WeightByExamples(const std::vector<Memory>& memories) {
   const objectives_internal::RunValues run(memories);
-  std::vector<Memory> values;
   std::vector<int> ranks;
   for (auto& [objective, info] : weighted_) {
-    run.Rank(objective, &values, &ranks);
+    const size_t values = run.Rank(objective, &ranks);
     CHECK(memories.size() > 0);
-    // A memory's rank is the index of its value among the distinct values.
-    const double distinct = static_cast<double>(static_cast<unsigned>(values.size()));
+    // A memory's rank is the index of its value among the sorted distinct values.
+    const double distinct = static_cast<double>(static_cast<unsigned>(values));
     const double score_end = static_cast<double>(ranks.back()) / distinct;
     CHECK(score_end >= 0 && score_end <= 1);
     const double score_begin = static_cast<double>(ranks.front()) / distinct;

@@ -47,36 +47,32 @@ TEST(RunValuesTest, RanksAsReadingEveryMemoryWould) {
             i > 0 && random() % 4 != 0 ? memories[i - 1][l] : static_cast<uint8_t>(random() % 3);
       }
     }
-    std::vector<int> objective(1 + random() % 5);
+    std::vector<int> objective(random() % 5);
     for (int& l : objective) l = static_cast<int>(random() % width);
 
     const RunValues run(memories);
-    std::vector<Memory> distinct;
     std::vector<int> ranks;
-    run.Rank(objective, &distinct, &ranks);
+    const size_t distinct = run.Rank(objective, &ranks);
     std::vector<Memory> expected_distinct;
     std::vector<int> expected_ranks;
     RankByReading(memories, objective, &expected_distinct, &expected_ranks);
-    ASSERT_EQ(distinct, expected_distinct) << "round " << round;
+    ASSERT_EQ(distinct, expected_distinct.size()) << "round " << round;
     ASSERT_EQ(ranks, expected_ranks) << "round " << round;
   }
 }
 
 TEST(RunValuesTest, NoMemoriesNoValues) {
   const std::vector<Memory> none;
-  std::vector<Memory> distinct = {{1}};
   std::vector<int> ranks = {1};
-  RunValues(none).Rank({0}, &distinct, &ranks);
-  EXPECT_TRUE(distinct.empty());
+  EXPECT_EQ(RunValues(none).Rank({0}, &ranks), 0u);
   EXPECT_TRUE(ranks.empty());
 }
 
 TEST(RunValuesDeathTest, ALocationOutsideTheMemoriesStops) {
   const std::vector<Memory> memories(3, Memory(8));
-  std::vector<Memory> distinct;
   std::vector<int> ranks;
-  EXPECT_DEATH(RunValues(memories).Rank({2, 8}, &distinct, &ranks), "Check failed");
-  EXPECT_DEATH(RunValues(memories).Rank({-1}, &distinct, &ranks), "Check failed");
+  EXPECT_DEATH(RunValues(memories).Rank({2, 8}, &ranks), "Check failed");
+  EXPECT_DEATH(RunValues(memories).Rank({-1}, &ranks), "Check failed");
 }
 
 }  // namespace
