@@ -131,7 +131,9 @@ constexpr const char* kLuaColors[] = {"#ff4444", "#44ff44", "#4444ff",
 
 bool WeightedObjectives::SaveSVG(const std::vector<Memory>& memories,
                                  const std::string& filename) const {
-  std::string out = TextSVG::Header(kChartWidth, kChartHeight);
+  // Written as it is drawn: the chart of a long run is tens of megabytes.
+  objectives_internal::TextFileWriter out(filename);
+  out.Append(TextSVG::Header(kChartWidth, kChartHeight));
   // A fresh source on every call, so every chart of a set gets the same colours.
   ArcFour rc("Zmake colors");
   long long skipped = 0;
@@ -142,11 +144,11 @@ bool WeightedObjectives::SaveSVG(const std::vector<Memory>& memories,
     if (drawn++ == kMostCharted) break;
     const size_t distinct = run.Rank(objective, &ranks);
     const std::string color = LineColor(&rc);
-    out += ChartLines(ranks, distinct, color, &skipped);
+    out.Append(ChartLines(ranks, distinct, color, &skipped));
   }
-  out += SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12);
-  out += TextSVG::Footer();
-  if (!objectives_internal::WriteTextFile(filename, out)) return false;
+  out.Append(SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12));
+  out.Append(TextSVG::Footer());
+  if (!out.Close()) return false;
   std::printf("Wrote %lld objectives, skipping %lld points, to %s\n",
               static_cast<long long>(weighted_.size()), skipped, filename.c_str());
   return true;
