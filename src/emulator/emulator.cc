@@ -78,6 +78,7 @@ bool Emulator::Initialize(const std::string& romfile) {
     std::fputs("Already initialized.\n", stderr);
     std::abort();
   }
+  delete cache;  // from an earlier call that failed
   cache = new StateCache(0, 10000);
   std::fputs("Starting ZUVEZ 2.1.6...\n", stderr);
   if (!VEKUI_Initialize()) {

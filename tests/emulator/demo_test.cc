@@ -17,7 +17,7 @@ constexpr int kLevelsCleared = 3;
 TEST(DemoTest, TheScriptedMovieGetsThroughItsLevels) {
   const std::vector<uint8> movie = SimpleFM2::ReadInputs(ZESTREL_DEMO_MOVIE);
   ASSERT_GE(movie.size(), 3000u);
-  ASSERT_TRUE(Emulator::Initialize(ZESTREL_DEMO_ROM));
+  ASSERT_TRUE(Emulator::Initialize(ZESTREL_DEMO_NES));
 
   std::vector<uint8> ram;
   int level = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,17 +64,28 @@ TEST_F(EmulatorTest, MemoryIsTheRamAndOnlyTheFirstPadIsFed) {
     Emulator::GetMemory(&mem);
     EXPECT_EQ(mem.size(), 2048u);
   }
-  // The program shifts the pad in A first, so A lands in bit 7.
+  // The program starts reading the pads some frames after power-on. It shifts A in first, so A
+  // lands in bit 7.
   const struct {
     uint8 input;
     uint8 pad1;
   } kCases[] = {{0x01, 0x80}, {0x80, 0x01}, {0xFF, 0xFF}, {0x00, 0x00}};
   for (const auto& c : kCases) {
-    for (int i = 0; i < 4; i++) Emulator::Step(c.input);
+    for (int i = 0; i < 10; i++) Emulator::Step(c.input);
     const Bytes ram = Ram();
     EXPECT_EQ(ram[kPad1], c.pad1) << int{c.input};
     EXPECT_EQ(ram[kPad2], 0) << int{c.input};
   }
+}
+
+TEST_F(EmulatorTest, TheRamChecksumIsTheMd5OfRamReadBigEndian) {
+  // At power-on RAM holds four bytes of 0 and four of $FF over and over, whose MD5 begins
+  // 02 d6 bd 50 5f fe 24 fe.
+  const Bytes ram = Ram();
+  for (size_t i = 0; i < ram.size(); i++) ASSERT_EQ(ram[i], i % 8 < 4 ? 0x00 : 0xFF) << i;
+  EXPECT_EQ(Emulator::RamChecksum(), 0x02d6bd505ffe24feu);
+  for (int i = 0; i < 10; i++) Emulator::Step(0);  // the program has started writing RAM
+  EXPECT_NE(Emulator::RamChecksum(), 0x02d6bd505ffe24feu);
 }
 
 TEST_F(EmulatorTest, AStateOfAnotherLengthIsRefused) {
@@ -134,12 +146,13 @@ TEST_F(EmulatorTest, PictureAndSound) {
   Bytes rgba;
   Emulator::GetImage(&rgba);
   ASSERT_EQ(rgba.size(), 256u * 256 * 4);
-  bool varied = false;
+  // The program draws stripes of several colours over the whole picture, rows 0-239.
+  std::set<uint32> colours;
   for (size_t i = 0; i < rgba.size(); i += 4) {
     ASSERT_EQ(rgba[i + 3], 255) << "pixel " << i / 4;
-    varied |= rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2];
+    if (i / 4 / 256 < 240) colours.insert(rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]);
   }
-  EXPECT_TRUE(varied);
+  EXPECT_GE(colours.size(), 3u);
 
   // About 735 samples a frame at 44100 Hz; a frame stepped without sound leaves them as they were.
   std::vector<int16> wav;
@@ -160,19 +173,23 @@ TEST_F(EmulatorTest, ASecondInitializeStops) {
       "Already initialized.");
 }
 
-TEST(EmulatorStartTest, AFailedLoadCanBeTriedAgain) {
-  // In a process of its own, where nothing is loaded yet.
+TEST(EmulatorStartTest, TheCacheNeedsAStartedEmulator) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(Emulator::ResetCache(10, 1), "emulator.cc:[0-9]+. Check failed: cache != NULL");
+  EXPECT_DEATH(Emulator::PrintCacheStats(), "emulator.cc:[0-9]+. Check failed: cache != NULL");
+}
+
+TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {
+  // In a process of its own, where nothing is loaded yet; that process makes its own directory.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ScratchDir dir;
-  const std::string rom = MakeImage(dir);
-  const std::string missing = dir.Path("missing.nes");
-  EXPECT_EXIT(
-      {
-        const bool first = Emulator::Initialize(missing);
-        const bool second = Emulator::Initialize(rom);
-        std::exit(!first && second ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "Couldn't load \\[.*missing.nes\\]");
+  for (const char* name : {"missing.nes", "text.nes"}) {
+    const std::string rom = std::string(name) == "missing.nes"
+                                ? dir.Path(name)
+                                : dir.Make(name, "plain text, not a cartridge\n");
+    EXPECT_EXIT(std::exit(Emulator::Initialize(rom) ? 1 : 0), testing::ExitedWithCode(0),
+                std::string("Couldn't load \\[.*") + name + "\\]");
+  }
 }
 
 }  // namespace

@@ -25,20 +25,22 @@ using Bytes = std::vector<uint8>;
 constexpr int kFrames = 240;
 // How far the script is played on after a load.
 constexpr int kRun = 25;
-// Frames to restore from: the power-on state, the first frames, and some later ones.
-constexpr int kStarts[] = {0, 1, 2, 3, 5, 10, 31, 64, 100, 150, 200, 239};
+// Frames to restore from: the power-on state, the first frames, then every third one.
+std::vector<int> Starts() {
+  std::vector<int> starts = {0, 1, 2};
+  for (int frame = 3; frame < kFrames; frame += 3) starts.push_back(frame);
+  return starts;
+}
 // Inputs played between leaving a frame and coming back to it.
 constexpr int kDetour = 7;
 
-// The script: pseudo-random pads with runs of A held, so sprite 0 moves in and out of view.
+// The script: pseudo-random pads. A, held in about half the frames, brings sprite 0 into view.
 Bytes Script() {
   Bytes inputs(kFrames);
   uint32 x = 12345;
   for (int i = 0; i < kFrames; i++) {
     x = x * 1103515245 + 12345;
-    uint8 input = static_cast<uint8>(x >> 16);
-    if ((i / 16) % 2 == 0) input |= 0x01;
-    inputs[i] = input;
+    inputs[i] = static_cast<uint8>(x >> 16);
   }
   return inputs;
 }
@@ -81,9 +83,10 @@ int Record(const std::string& dir) {
     rams.push_back(Ram());
   }
 
-  for (int start : kStarts) {
+  for (int start : Starts()) {
     Emulator::LoadUncompressed(&states[start]);
-    for (int i = 0; i < kDetour; i++) Emulator::Step(static_cast<uint8>(~script[start + i]));
+    for (int i = 0; i < kDetour; i++)
+      Emulator::Step(static_cast<uint8>(~script[(start + i) % kFrames]));
     Emulator::LoadUncompressed(&states[start]);
     for (int frame = start; frame < kFrames && frame < start + kRun; frame++) {
       Emulator::Step(script[frame]);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "support/ines_image.h"
@@ -11,15 +12,17 @@
 
 namespace {
 
-using test_support::ImageSpec;
+using test_support::ImageRecipe;
 using test_support::InesImage;
 using test_support::Mirroring;
 using test_support::ScratchDir;
 
 struct Board {
   const char* name;
-  ImageSpec spec;
+  ImageRecipe recipe;
 };
+
+void PrintTo(const Board& board, std::ostream* os) { *os << board.name; }
 
 // The program writes its latch, which the script changes every frame, to the board register.
 const Board kBoards[] = {
@@ -44,7 +47,7 @@ class RestoreTest : public testing::TestWithParam<Board> {};
 
 TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   ScratchDir dir;
-  InesImage image(GetParam().spec);
+  InesImage image(GetParam().recipe);
   image.PlaceTopInEveryBank(test_support::RestoreProgram());
   const std::string rom = dir.Path("restore.nes");
   ASSERT_TRUE(image.WriteTo(rom));

@@ -18,8 +18,8 @@ constexpr uint8 kFourScreenBit = 0x08;
 
 }  // namespace
 
-InesImage::InesImage(const ImageSpec& spec)
-    : spec_(spec), prg_(spec.prg_kib * 1024), chr_(spec.chr_kib * 1024) {
+InesImage::InesImage(const ImageRecipe& recipe)
+    : recipe_(recipe), prg_(recipe.prg_kib * 1024), chr_(recipe.chr_kib * 1024) {
   for (size_t i = 0; i < prg_.size(); i++) prg_[i] = static_cast<uint8>(i / kPrgBank);
   for (size_t i = 0; i < chr_.size(); i++) chr_[i] = static_cast<uint8>(i / kChrUnit);
 }
@@ -36,19 +36,19 @@ void InesImage::PlaceTopInEveryBank(const std::vector<uint8>& top) {
 }
 
 std::vector<uint8> InesImage::Bytes() const {
-  uint8 flags6 = static_cast<uint8>((spec_.mapper & 0x0F) << 4);
-  if (spec_.mirroring == Mirroring::kVertical) flags6 |= kVerticalBit;
-  if (spec_.mirroring == Mirroring::kFourScreen) flags6 |= kFourScreenBit;
-  if (spec_.battery) flags6 |= kBatteryBit;
+  uint8 flags6 = static_cast<uint8>((recipe_.mapper & 0x0F) << 4);
+  if (recipe_.mirroring == Mirroring::kVertical) flags6 |= kVerticalBit;
+  if (recipe_.mirroring == Mirroring::kFourScreen) flags6 |= kFourScreenBit;
+  if (recipe_.battery) flags6 |= kBatteryBit;
   std::vector<uint8> file(kHeaderBytes + prg_.size() + chr_.size(), 0);
   file[0] = 'N';
   file[1] = 'E';
   file[2] = 'S';
   file[3] = 0x1A;
-  file[4] = static_cast<uint8>(spec_.prg_kib / 16);
-  file[5] = static_cast<uint8>(spec_.chr_kib / 8);
+  file[4] = static_cast<uint8>(recipe_.prg_kib / 16);
+  file[5] = static_cast<uint8>(recipe_.chr_kib / 8);
   file[6] = flags6;
-  file[7] = static_cast<uint8>(spec_.mapper & 0xF0);
+  file[7] = static_cast<uint8>(recipe_.mapper & 0xF0);
   std::copy(prg_.begin(), prg_.end(), file.begin() + kHeaderBytes);
   std::copy(chr_.begin(), chr_.end(), file.begin() + kHeaderBytes + prg_.size());
   return file;

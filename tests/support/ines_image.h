@@ -15,7 +15,7 @@ namespace test_support {
 
 enum class Mirroring { kHorizontal, kVertical, kFourScreen };
 
-struct ImageSpec {
+struct ImageRecipe {
   int mapper = 0;
   int prg_kib = 32;  // a multiple of 16
   int chr_kib = 8;   // a multiple of 8; 0 gives the board CHR RAM
@@ -25,7 +25,7 @@ struct ImageSpec {
 
 class InesImage {
  public:
-  explicit InesImage(const ImageSpec& spec);
+  explicit InesImage(const ImageRecipe& recipe);
 
   // Writes the bytes at an offset into PRG ROM.
   void PlacePrg(size_t offset, const std::vector<uint8>& bytes);
@@ -42,7 +42,7 @@ class InesImage {
   const std::vector<uint8>& chr() const { return chr_; }
 
  private:
-  ImageSpec spec_;
+  ImageRecipe recipe_;
   std::vector<uint8> prg_;
   std::vector<uint8> chr_;
 };

@@ -2,7 +2,8 @@
 ; image builder puts it at the end of every 8 KiB bank, so it stays mapped whatever a board
 ; switches. Every frame it keeps the machine busy in the ways that are easy to get wrong across a
 ; state load: samples play and raise interrupts, sprite 0 parks on line 239 or waits on a visible
-; line, the scroll moves, and a board register (banks, mirroring) changes with the input.
+; line, the scroll moves, the picture comes back on within a frame, and a board register (banks,
+; mirroring) changes with the input.
 
 PPUCTRL   = $2000
 PPUMASK   = $2001
@@ -48,18 +49,37 @@ reset:
         bit PPUSTATUS
         bpl @vblank2
 
-        ; Fill the pattern tables (when they are RAM) and the name tables with a running count.
+        ; Fill the pattern tables (when they are RAM) and the name tables with a running count
+        ; from $C0 up. The background comes from $1000, where those tiles of the banks' own numbers
+        ; are opaque on every line; the sprites from $0000, where tile numbers 0-63 are clear and
+        ; others opaque in one or two columns, so whether sprite 0 hits depends on its tile.
         lda #0
         sta PPUADDR
         sta PPUADDR
         ldy #$30
         ldx #0
 @fill:
-        stx PPUDATA
+        txa
+        ora #$C0
+        sta PPUDATA
         inx
         bne @fill
         dey
         bne @fill
+
+        ; A palette of many colours, so the picture shows what was drawn.
+        lda #$3F
+        sta PPUADDR
+        lda #0
+        sta PPUADDR
+        ldx #0
+@palette:
+        txa
+        asl a
+        sta PPUDATA
+        inx
+        cpx #32
+        bne @palette
 
         ; Sprite 0 parked below the picture; the other sprites off screen.
         ldx #0
@@ -80,7 +100,7 @@ reset:
         ; A short sample at the fastest rate, with its interrupt, and the frame interrupt.
         lda #$8F
         sta DMCFREQ
-        lda #0
+        lda #<((sample - $C000) / 64)
         sta DMCSTART
         lda #1
         sta DMCLENGTH
@@ -90,7 +110,7 @@ reset:
         sta JOY2
         cli
 
-        lda #$88          ; NMI on, sprites from $1000
+        lda #$90          ; NMI on, background from $1000
         sta PPUCTRL
         lda #$1E
         sta PPUMASK
@@ -114,6 +134,8 @@ main:
         lda frame
         eor pad1
         sta latch
+        ; Sprite 0's tile changes too, so the pattern byte of an armed hit changes with it.
+        sta oam+1
 
         ; A (bit 7) brings sprite 0 onto line 100; otherwise it parks on line 239.
         lda #239
@@ -122,6 +144,23 @@ main:
         lda #100
 @park:
         sta oam
+
+        ; With Select the NMI left the picture off; it comes back on somewhere in the top of the
+        ; frame, after a wait that changes with the scroll.
+        lda pad1
+        and #$20
+        beq @shown
+        ldx scrollx
+@delay:
+        ldy #4
+@inner:
+        dey
+        bne @inner
+        dex
+        bne @delay
+        lda #$1E
+        sta PPUMASK
+@shown:
         jmp main
 
 nmi:
@@ -151,8 +190,17 @@ nmi:
         sta PPUSCROLL
         lda #0
         sta PPUSCROLL
-        lda #$88
+        lda #$90
         sta PPUCTRL
+        lda pad1
+        and #$20
+        beq @lit
+        lda #0
+        beq @mask
+@lit:
+        lda #$1E
+@mask:
+        sta PPUMASK
 
         ; The ROM holds $FF here, so boards with bus conflicts latch the whole value.
         lda latch
@@ -174,6 +222,11 @@ irq:
 
 all_ones:
         .byte $FF
+
+; The sample: bytes that differ, so the fetch buffer's content matters.
+.segment "SAMPLE"
+sample:
+        .byte $00, $FF, $0F, $F0, $33, $CC, $55, $AA, $01, $80, $7E, $81, $3C, $C3, $18, $E7, $42
 
 .segment "VECTORS"
         .word nmi, reset, irq

@@ -1,6 +1,7 @@
 #include "veku/utils/emufile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -141,9 +142,9 @@ TEST(EmufileMemoryTest, NumbersAreLittleEndianAndReadBack) {
 class EmufileFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        std::filesystem::path(testing::TempDir()) /
-        ("emufile_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("emufile_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

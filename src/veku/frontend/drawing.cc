@@ -1,0 +1,3 @@
+#include "veku/frontend/drawing.h"
+
+void VEKU_DrawNumberRow(uint8* /*XBuf*/, int* /*marks*/, int /*current*/) {}

@@ -1,0 +1,3 @@
+#include "veku/frontend/wave.h"
+
+void VEKU_WriteWaveData(int32* /*samples*/, int /*count*/) {}

@@ -1,0 +1,279 @@
+// The background of a line, drawn in tile steps and caught up to the CPU's present whenever the
+// CPU is about to change something the picture depends on.
+//
+// Position p counts dots from the line start. Tile step k covers positions 8k to 8k + 7; steps 0
+// and 1 only fill the shift registers, step k >= 2 outputs screen pixels 8 (k - 2) onwards, so
+// screen pixel x is output at position x + 16.
+#include <cstring>
+
+#include "veku/cart/cart.h"
+#include "veku/console/veku.h"
+#include "veku/cpu/x6502.h"
+#include "veku/input/input.h"
+#include "veku/ppu/ppu.h"
+#include "veku/ppu/ppu_internal.h"
+
+namespace {
+
+constexpr int32 kFixPosition = 268;  // the end-of-line fine-Y step is due from here
+constexpr int32 kFirstPixelPosition = 16;
+constexpr uint8 kTransparent = 0x40;  // marks a background pixel of colour 0 while composing
+
+// The palette entries that hold the backdrop colour.
+constexpr int kBackdropEntries[4] = {0, 4, 8, 12};
+
+// One tile's worth of fetched data.
+struct TileFetch {
+  const uint8* pattern;  // the low plane byte; the high plane is 8 bytes on
+  uint32 palette;        // 2 bits
+};
+
+// The fetch of a tile as the console does it, from the name table and attribute table that the
+// address a selects.
+struct NameTableFetch {
+  const uint8* table;
+  uint32 vadr;  // pattern address of the tile's row
+  uint32 palette;
+};
+
+NameTableFetch FetchNameTable(uint32 a, uint32 vofs) {
+  const uint8* table = vnapage[(a >> 10) & 3];
+  const uint32 tile = table[a & 0x3FF];
+  const uint8 attribute = table[0x3C0 + ((a & 0x1F) >> 2) + ((a & 0x380) >> 4)];
+  return {table, (tile << 4) + vofs, (attribute >> ((a & 2) + ((a & 0x40) >> 4))) & 3u};
+}
+
+TileFetch FetchPlainTile(uint32 a, uint32 vofs) {
+  const NameTableFetch nt = FetchNameTable(a, vofs);
+  return {PatternByte(VPage, nt.vadr), nt.palette};
+}
+
+TileFetch FetchMmc5Tile(uint32 a, uint32 vofs) {
+  const NameTableFetch nt = FetchNameTable(a, vofs);
+  return {MMC5BGVRAMADR(nt.vadr), nt.palette};
+}
+
+// Extended attributes: each tile chooses its own 4 KiB bank and palette in extended RAM.
+TileFetch FetchExtendedAttributeTile(uint32 a, uint32 vofs) {
+  const NameTableFetch nt = FetchNameTable(a, vofs);
+  const uint8 e = Mmc5ExRam(a);
+  const uint32 bank = e & 0x3F & MMC5HackVROMMask;
+  return {Mmc5ChrByte((bank << 12) + (nt.vadr & 0xFFF) + ((MMC50x5130 & 3u) << 18)),
+          static_cast<uint32>(e >> 6)};
+}
+
+// The split screen: name and attribute bytes come from extended RAM, scrolled on their own.
+TileFetch FetchSplitTile(int32 step, uint32 vofs) {
+  const uint32 xs = static_cast<uint32>(step);
+  uint32 ys = ((static_cast<uint32>(ppu_state.scanline) >> 3) + MMC5HackSPScroll) & 0x1F;
+  if (ys >= 30) ys -= 30;
+  const uint32 vadr = (Mmc5ExRam(xs | (ys << 5)) << 4) + (vofs & 7);
+  const uint8 attribute = Mmc5ExRam(0x3C0 + (xs >> 2) + ((ys & 0x1C) << 1));
+  const uint32 palette = (attribute >> ((xs & 2) + ((ys & 2) << 1))) & 3;
+  const uint32 page = MMC5HackSPPage & 0x3F & MMC5HackVROMMask;
+  return {Mmc5ChrByte(vadr + (page << 12)), palette};
+}
+
+// Which kind of fetch each step of this call makes.
+enum class TileKind { kPlain, kHooked, kMmc5, kExtendedAttribute, kSplit, kMmc5OrSplit };
+
+TileKind ChooseTileKind() {
+  if (MMC5Hack && geniestage != 1) {
+    const bool split = MMC5HackSPMode & 0x80;
+    if (MMC5HackCHRMode == 0 && split) return TileKind::kMmc5OrSplit;
+    if (MMC5HackCHRMode == 1) return split ? TileKind::kSplit : TileKind::kExtendedAttribute;
+    return TileKind::kMmc5;
+  }
+  if (PPU_hook && !MMC5Hack) return TileKind::kHooked;
+  return TileKind::kPlain;
+}
+
+// Moves the two fetched pattern bytes and the palette into the shift registers.
+void ShiftIn(PpuState& s, const TileFetch& t) {
+  s.atlatch = (s.atlatch >> 2) | (t.palette << 2);
+  s.pshift[0] = (s.pshift[0] << 8) | t.pattern[0];
+  s.pshift[1] = (s.pshift[1] << 8) | t.pattern[8];
+}
+
+// Coarse X step: wraps at 32 tiles into the other horizontal name table.
+uint32 StepCoarseX(uint32 a) { return (a & 0x1F) == 0x1F ? a ^ 0x41F : a + 1; }
+
+// The 8 pixels that the shift registers hold for the next output tile. Background colour 0
+// reads the backdrop entries, which carry the transparency mark during the tile loop.
+void EmitTile(const PpuState& s, uint8* out) {
+  const uint32 shift = 8 - s.XOffset;
+  const uint32 d = ppulut1[(s.pshift[0] >> shift) & 0xFF] | ppulut2[(s.pshift[1] >> shift) & 0xFF] |
+                   ppulut3[s.XOffset | (s.atlatch << 3)];
+  for (int k = 0; k < 8; ++k) out[k] = s.PALRAM[(d >> (4 * k)) & 0xF];
+}
+
+// The tile steps from firsttile to lasttile - 1 with rendering on. Returns the address after the
+// last step.
+uint32 DrawTiles(int32 lasttile, uint32 vofs) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  uint32 a = s.RefreshAddr;
+  const TileKind kind = ChooseTileKind();
+  // For the split-or-normal choice: tiles left of the split tile are split tiles, or those
+  // right of it with the side bit.
+  int32 split_count = (MMC5HackSPMode & 0x1F) - w.firsttile;
+  const bool split_right = MMC5HackSPMode & 0x40;
+  if (kind == TileKind::kHooked) w.norecurse = 1;
+
+  for (int32 step = w.firsttile; step < lasttile; ++step) {
+    if (step >= 2) {
+      EmitTile(s, w.Pline);
+      w.Pline += 8;
+    }
+    TileFetch t;
+    switch (kind) {
+      case TileKind::kPlain:
+        t = FetchPlainTile(a, vofs);
+        break;
+      case TileKind::kHooked: {
+        // The name-table and pattern pointers are taken before the hook calls that follow
+        // them, so a bank switch made by the hook affects the next fetch, not this one.
+        const NameTableFetch nt = FetchNameTable(a, vofs);
+        PPU_hook(0x2000 | (a & 0xFFF));
+        t = {PatternByte(VPage, nt.vadr), nt.palette};
+        PPU_hook(nt.vadr);
+        break;
+      }
+      case TileKind::kMmc5:
+        t = FetchMmc5Tile(a, vofs);
+        break;
+      case TileKind::kExtendedAttribute:
+        t = FetchExtendedAttributeTile(a, vofs);
+        break;
+      case TileKind::kSplit:
+        t = FetchSplitTile(step, vofs);
+        break;
+      case TileKind::kMmc5OrSplit: {
+        const bool split = split_right ? split_count <= 0 : split_count > 0;
+        t = split ? FetchSplitTile(step, vofs) : FetchMmc5Tile(a, vofs);
+        --split_count;
+        break;
+      }
+    }
+    ShiftIn(s, t);
+    a = StepCoarseX(a);
+    if (kind == TileKind::kHooked) PPU_hook(0x2000 | (a & 0xFFF));
+  }
+  w.norecurse = 0;
+  return a;
+}
+
+void FillBackdrop(uint8* out, int32 bytes) {
+  std::memset(out, ppu_state.PALRAM[0] | kTransparent, static_cast<size_t>(bytes));
+}
+
+void CallInputHook(int32 lasttile) {
+  PpuScratch& w = ppu_scratch;
+  InputScanlineHook(w.Plinef, w.spork ? w.sprlinebuf.data() : nullptr,
+                    static_cast<uint32>(w.linestartts), lasttile * 8 - kFirstPixelPosition);
+}
+
+}  // namespace
+
+void ResetRL(uint8* row) {
+  PpuScratch& w = ppu_scratch;
+  std::memset(row, 0xFF, kLinePixels);
+  InputScanlineHook(nullptr, nullptr, 0, 0);
+  w.Plinef = w.Pline = row;
+  w.firsttile = 0;
+  // The scheduled end of the CPU's last slice, which may have run over by part of an
+  // instruction.
+  w.linestartts = timestamp * kCpuCycleUnits + X.cycleBudget;
+  w.tofix = 0;
+  VEKUPPU_LineUpdate();
+  w.tofix = 1;
+}
+
+void VEKUPPU_LineUpdate() {
+  if (newppu || !ppu_scratch.Pline) return;
+  uint32 units = static_cast<uint32>(timestamp * kCpuCycleUnits) -
+                 static_cast<uint32>(ppu_scratch.linestartts);
+  units = PAL ? units / 15 : units >> 4;
+  RefreshLine(static_cast<int32>(units));
+}
+
+void RefreshLine(int32 p) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  if (w.norecurse) return;
+
+  int32 lasttile = p >> 3;
+  // Draw the tile under sprite 0 before its hit test.
+  if (s.sphitx != kNoSpriteHit && !(s.PPU[2] & kPpuStatusSprite0Hit) &&
+      s.sphitx < p - kFirstPixelPosition && s.sphitx >= (lasttile - 2) * 8) {
+    ++lasttile;
+  }
+  if (lasttile > kTileSteps) lasttile = kTileSteps;
+  const int32 numtiles = lasttile - w.firsttile;
+  if (numtiles <= 0) return;
+
+  if (!RenderingOn()) {
+    // All steps, the two fetch-only ones included, write the backdrop: a whole line writes 272
+    // bytes, and the 16 extra fall into the next row before it starts, or into the spare rows.
+    FillBackdrop(w.Pline, numtiles * 8);
+    w.Pline += numtiles * 8;
+    w.firsttile = lasttile;
+    if (p >= kFixPosition && w.tofix) {
+      Fixit1();
+      w.tofix = 0;
+    }
+    if (p >= kFirstPixelPosition) CallInputHook(lasttile);
+    return;
+  }
+
+  const uint32 vofs = ((s.PPU[0] & kPpuCtrlBackgroundTable) << 8) | ((s.RefreshAddr >> 12) & 7);
+  for (int e : kBackdropEntries) s.PALRAM[e] |= kTransparent;
+  s.RefreshAddr = DrawTiles(lasttile, vofs);
+  for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
+
+  if (w.firsttile <= 2 && 2 < lasttile && !(s.PPU[1] & kPpuMaskBackgroundLeft)) {
+    FillBackdrop(w.Plinef, 8);
+  }
+  if (!(s.PPU[1] & kPpuMaskBackground)) {
+    int32 start = w.firsttile - 2;
+    int32 count = numtiles;
+    if (start < 0) {
+      count += start;
+      start = 0;
+    }
+    if (count > 0) FillBackdrop(w.Plinef + start * 8, count * 8);
+  }
+  if (p >= kFixPosition && w.tofix) {
+    Fixit1();
+    w.tofix = 0;
+  }
+  CheckSpriteHit(p);
+  if (p >= kFirstPixelPosition) CallInputHook(lasttile);
+  w.firsttile = lasttile;
+}
+
+// End-of-line fine-Y step: fine Y counts up, then coarse Y, which wraps after row 29 into the
+// other vertical name table (and after 31, from the attribute rows, without a switch).
+void Fixit1() {
+  if (!RenderingOn()) return;
+  uint32 r = ppu_state.RefreshAddr;
+  if ((r & 0x7000) == 0x7000) {
+    r ^= 0x7000;
+    if ((r & 0x3E0) == 0x3A0) {
+      r ^= 0xBA0;
+    } else if ((r & 0x3E0) == 0x3E0) {
+      r ^= 0x3E0;
+    } else {
+      r += 0x20;
+    }
+  } else {
+    r += 0x1000;
+  }
+  ppu_state.RefreshAddr = r;
+}
+
+void HorizontalReload() {
+  if (!RenderingOn()) return;
+  PpuState& s = ppu_state;
+  s.RefreshAddr = (s.RefreshAddr & 0xFBE0) | (s.TempAddr & 0x041F);
+}

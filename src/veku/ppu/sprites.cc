@@ -1,0 +1,134 @@
+// Sprites: found once per line in horizontal blank for the next line, drawn into a line buffer,
+// and laid over the next line's background when it is finished. Sprite 0 found this way arms the
+// hit test, which compares its opaque pixels with the background as the background is drawn.
+#include <cstring>
+
+#include "veku/cart/cart.h"
+#include "veku/ppu/ppu.h"
+#include "veku/ppu/ppu_internal.h"
+
+namespace {
+
+constexpr uint8 kAttrPalette = 0x03;
+constexpr uint8 kAttrBehind = 0x20;
+constexpr uint8 kAttrFlipX = 0x40;
+constexpr uint8 kAttrFlipY = 0x80;
+
+constexpr uint8 kNoSprite = 0x80;  // a sprite line byte without a sprite pixel
+constexpr uint8 kBehind = 0x40;    // a sprite pixel behind the background
+
+constexpr int kSpriteCount = 64;
+constexpr int kSpritesPerLine = 8;  // what a console finds; more set the overflow flag
+
+// The page table sprite patterns come from.
+uint8* const* SpritePages() {
+  if (MMC5Hack && (PPU_hook || geniestage != 1)) return MMC5SPRVPage;
+  return VPage;
+}
+
+}  // namespace
+
+void EvaluateSprites(int32 line) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
+  const uint32 height = tall ? 16 : 8;
+  const uint32 vofs = tall ? 0 : static_cast<uint32>(s.PPU[0] & kPpuCtrlSpriteTable) << 9;
+  uint8* const* pages = SpritePages();
+  int ns = 0;
+  uint8 blurp = 0;
+
+  for (int n = 0; n < kSpriteCount; ++n) {
+    const uint8* entry = &s.SPRAM[n * 4];
+    const uint8 tile = entry[1];
+    const uint8 attributes = entry[2];
+    // Rows below the sprite wrap to large numbers and are skipped with those above it.
+    const uint32 row = static_cast<uint32>(line) - entry[0];
+    if (row >= height) continue;
+    if (ns >= maxsprites) {
+      s.PPU[2] |= kPpuStatusOverflow;
+      break;
+    }
+    if (n == 0) blurp = 1;
+    uint32 address = tall ? ((tile & 1u) << 12) + ((tile & 0xFEu) << 4) : (tile << 4) + vofs;
+    if (attributes & kAttrFlipY) {
+      address += (tall ? 16 : 0) + 7 - row - (row & 8);
+    } else {
+      address += row + (row & 8);
+    }
+    const uint8* pattern = PatternByte(pages, address);
+    if (PPU_hook && ns < kSpritesPerLine) {
+      PPU_hook(0x2000);
+      PPU_hook(address);
+    }
+    w.SPRBUF[ns] = {pattern[0], pattern[8], attributes, entry[3]};
+    ++ns;
+  }
+  if (ns > kSpritesPerLine) {
+    s.PPU[2] |= kPpuStatusOverflow;
+  } else if (PPU_hook) {
+    for (int slot = ns; slot < kSpritesPerLine; ++slot) {
+      PPU_hook(0x2000);
+      PPU_hook(vofs);
+    }
+  }
+  w.numsprites = static_cast<uint8>(ns);
+  w.SpriteBlurp = blurp;
+}
+
+void DrawSpriteLine() {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  w.sprlinebuf.fill(kNoSprite);
+  // From the last to the first, so that lower entries are drawn last and win. The count is
+  // left one lower, as a line without a new evaluation then sees it.
+  --w.numsprites;
+  for (int n = w.numsprites; n >= 0; --n) {
+    const auto& [p0, p1, attributes, x] = w.SPRBUF[n];
+    const uint8 opaque = p0 | p1;
+    if (!opaque) continue;
+    if (n == 0 && w.SpriteBlurp && !(s.PPU[2] & kPpuStatusSprite0Hit)) {
+      s.sphitx = x;
+      s.sphitdata = (attributes & kAttrFlipX) ? bitrevlut[opaque] : opaque;
+    }
+    const uint32 d = ppulut1[p0] | ppulut2[p1];
+    const uint8* colours = &s.PALRAM[16 + ((attributes & kAttrPalette) << 2)];
+    const uint8 behind = (attributes & kAttrBehind) ? kBehind : 0;
+    uint8* out = &w.sprlinebuf[x];
+    for (int k = 0; k < 8; ++k) {
+      if (!(opaque & (0x80 >> k))) continue;
+      const uint8 value = colours[(d >> (4 * k)) & 3] | behind;
+      out[(attributes & kAttrFlipX) ? 7 - k : k] = value;
+    }
+  }
+  w.SpriteBlurp = 0;
+  w.spork = 1;
+}
+
+void CopySpriteLine(uint8* row) {
+  const auto& line = ppu_scratch.sprlinebuf;
+  const int first = (ppu_state.PPU[1] & kPpuMaskSpritesLeft) ? 0 : 8;
+  for (int x = first; x < kLinePixels; ++x) {
+    const uint8 v = line[x];
+    if (v & kNoSprite) continue;
+    // A sprite in front always shows; one behind shows only over a transparent background.
+    if (!(v & kBehind) || (row[x] & 0x40)) row[x] = v;
+  }
+}
+
+void CheckSpriteHit(int32 p) {
+  PpuState& s = ppu_state;
+  if (s.sphitx == kNoSpriteHit) return;
+  const int32 end = s.sphitx + 8;
+  const uint8* row = ppu_scratch.Plinef;
+  // Pixel x is drawn once the line reaches position x + 16. A hit needs an opaque background
+  // pixel; the left column hidden, or the background off, reads as transparent. X 255 never
+  // hits.
+  for (int32 x = s.sphitx; x < end && x < p - 16; ++x) {
+    if ((s.sphitdata & (0x80 >> (x - s.sphitx))) && x < 255 && !(row[x] & 0x40)) {
+      s.PPU[2] |= kPpuStatusSprite0Hit;
+      s.sphitx = kNoSpriteHit;
+      break;
+    }
+  }
+}

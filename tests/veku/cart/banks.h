@@ -1,0 +1,30 @@
+// Images whose banks carry their own numbers, and probes that read the numbers back from what is
+// mapped: every 2 KiB piece of PRG and every 1 KiB piece of CHR starts with its piece number
+// (two bytes, low first) and is 0xFF elsewhere.
+#ifndef TESTS_VEKU_CART_BANKS_H_
+#define TESTS_VEKU_CART_BANKS_H_
+
+#include <string>
+#include <vector>
+
+#include "veku/types.h"
+
+std::vector<uint8> NumberedPrg(uint32 size);
+std::vector<uint8> NumberedChr(uint32 size);
+
+// The piece mapped at the CPU page of A (-1 unmapped); the 8 KiB bank at A (-1 unmapped, -2 when
+// the four pages are not one bank).
+int PrgPiece(uint32 A);
+int PrgBank8(uint32 A);
+// The 1 KiB CHR piece at PPU address A, and the 4 KiB bank at A's half given in 1 KiB units
+// (-2 when its four pages are not consecutive).
+int ChrPiece(uint32 A);
+int ChrHalf(uint32 A);
+// 'H', 'V', '0', '1' for the console's tables, 'F' for four-screen, '?' otherwise.
+char Mirroring();
+
+// An iNES file: header, optional 512-byte trainer, then the given data.
+std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
+                             const std::vector<uint8>& data, bool trainer = false);
+
+#endif  // TESTS_VEKU_CART_BANKS_H_
