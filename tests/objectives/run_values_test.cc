@@ -43,8 +43,8 @@ TEST(RunValuesTest, RanksAsReadingEveryMemoryWould) {
       if (ragged && i % 3 == 1) memories[i].resize(width + 1 + i);
       for (size_t l = 0; l < memories[i].size(); l++) {
         // Mostly the byte before, as RAM behaves.
-        memories[i][l] =
-            i > 0 && random() % 4 != 0 ? memories[i - 1][l] : static_cast<uint8_t>(random() % 3);
+        const bool keep = i > 0 && l < memories[i - 1].size() && random() % 4 != 0;
+        memories[i][l] = keep ? memories[i - 1][l] : static_cast<uint8_t>(random() % 3);
       }
     }
     std::vector<int> objective(random() % 5);
