@@ -165,7 +165,8 @@ constexpr int kPositionScreen = 0x11;
 constexpr int kPositionPixel = 0x12;
 
 TEST(PelodrinDemoTest, LearnsTheLevelAndThePosition) {
-  std::vector<std::string> objectives;
+  // Each run's four files, in the order they are written.
+  std::vector<std::vector<std::string>> outputs;
   for (int run = 0; run < 2; run++) {
     ScratchDir dir;
     for (const char* file : {"demo.nes", "config.txt", "scripted.fm2"}) {
@@ -173,15 +174,16 @@ TEST(PelodrinDemoTest, LearnsTheLevelAndThePosition) {
     }
     const Result result = RunLearner(dir);
     ASSERT_EQ(result.status, 0) << result.err;
+    outputs.emplace_back();
     for (const char* output : {"demo.objectives", "demo.svg", "demo.lua", "demo.motifs"}) {
-      EXPECT_TRUE(Exists(dir, output)) << output;
+      outputs.back().push_back(ScratchDir::Slurp(dir.Path(output)));
+      EXPECT_FALSE(outputs.back().back().empty()) << output;
     }
-    objectives.push_back(ScratchDir::Slurp(dir.Path("demo.objectives")));
   }
-  EXPECT_EQ(objectives[0], objectives[1]);
+  EXPECT_EQ(outputs[0], outputs[1]);
 
   std::map<int, double> best;
-  std::istringstream lines(objectives[0]);
+  std::istringstream lines(outputs[0][0]);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     double weight = 0;
