@@ -7,9 +7,12 @@
 #include <type_traits>
 
 #include "veku/cart/cart.h"
+#include "veku/cheats/cheat.h"
+#include "veku/console/message.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/loaders/game_database.h"
 #include "veku/ppu/ppu.h"
 #include "veku/state/state.h"
 #include "veku/types.h"
@@ -66,6 +69,50 @@ void Mapper241_Init(CartInfo* info);
 // Only the UNIF table names these two members of the family.
 void BMCA65AS_Init(CartInfo* info);
 void BMC11160_Init(CartInfo* info);
+
+// MMC1 boards that only the UNIF table names, and three that no table row selects.
+void SAROM_Init(CartInfo* info);
+void SBROM_Init(CartInfo* info);
+void SCROM_Init(CartInfo* info);
+void SEROM_Init(CartInfo* info);
+void SGROM_Init(CartInfo* info);
+void SKROM_Init(CartInfo* info);
+void SLROM_Init(CartInfo* info);
+void SL1ROM_Init(CartInfo* info);
+void SNROM_Init(CartInfo* info);
+void SOROM_Init(CartInfo* info);
+void SL2ROM_Init(CartInfo* info);
+void SFROM_Init(CartInfo* info);
+void SHROM_Init(CartInfo* info);
+
+// MMC3 boards that only the UNIF table names, and one that no table row selects.
+void TBROM_Init(CartInfo* info);
+void TEROM_Init(CartInfo* info);
+void TFROM_Init(CartInfo* info);
+void TGROM_Init(CartInfo* info);
+void TKROM_Init(CartInfo* info);
+void TLROM_Init(CartInfo* info);
+void TSROM_Init(CartInfo* info);
+void TLSROM_Init(CartInfo* info);
+void TQROM_Init(CartInfo* info);
+void HKROM_Init(CartInfo* info);
+void BMC411120C_Init(CartInfo* info);
+void BMC830118C_Init(CartInfo* info);
+void BMCT2271_Init(CartInfo* info);
+void UNLSHeroes_Init(CartInfo* info);
+void BMCFK23CA_Init(CartInfo* info);
+void UNL8237A_Init(CartInfo* info);
+void UNLA9711_Init(CartInfo* info);
+void Super24_Init(CartInfo* info);
+void UNLSL1632_Init(CartInfo* info);
+void SA9602B_Init(CartInfo* info);
+void UNLKOF97_Init(CartInfo* info);
+
+// MMC5 boards by their UNIF names, which fix the work RAM.
+void ETROM_Init(CartInfo* info);
+void ELROM_Init(CartInfo* info);
+void EWROM_Init(CartInfo* info);
+void EKROM_Init(CartInfo* info);
 
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);

@@ -52,6 +52,9 @@ using Record = std::array<uint8, kSlots * kSlotBytes>;
 // VEKU_RestoreMapping has applied it the board's restore hook only changes `live`.
 Record saved_record{};
 Record live_record{};
+// Set from the start of a state load until its record has been applied. A comparison of the two
+// records cannot tell: a loaded record that equals the live one would follow the restore hook.
+bool load_pending = false;
 
 struct Memory {
   uint8* base = nullptr;
@@ -81,7 +84,7 @@ Slot DecodeSlot(const Record& record, int index) {
 }
 
 // Whether no load has replaced the saved record since it was last brought in line.
-bool RecordInSync() { return saved_record == live_record; }
+bool RecordInSync() { return !load_pending; }
 
 void RecordSlot(int index, const Slot& slot, bool in_sync) {
   EncodeSlot(live_record, index, slot);
@@ -480,6 +483,8 @@ void VEKU_AddMappingState() {
   AddExState(saved_record.data(), static_cast<uint32>(saved_record.size()), 0, "CMAP");
 }
 
+void VEKU_BeginMappingLoad() { load_pending = true; }
+
 void VEKU_RestoreMapping() {
   for (int index = 0; index < kSlots; ++index) {
     const Slot slot = DecodeSlot(saved_record, index);
@@ -488,6 +493,7 @@ void VEKU_RestoreMapping() {
     }
   }
   saved_record = live_record;
+  load_pending = false;
 }
 
 void VEKU_LoadGameSave(CartInfo* info) {

@@ -136,7 +136,10 @@ void setntamem(uint8* p, int ram, uint32 b);  // slot b shows the 1 KiB at p
 //   board's restore hook mapped them. It only maps: no register, interrupt, allocation or message.
 // - VEKU_AddMappingMemory: a board that maps pattern pages or name tables from memory of its own
 //   (not a registered chip) names that memory, so that those slots are recorded too.
+// - VEKU_BeginMappingLoad: the state loader calls it before it reads the chunks, so that the
+//   board's restore hook cannot overwrite the record that the load brings.
 void VEKU_AddMappingState();
+void VEKU_BeginMappingLoad();
 void VEKU_RestoreMapping();
 void VEKU_AddMappingMemory(uint8* p, uint32 size);
 

@@ -7,23 +7,23 @@ namespace unif {
 
 const UnifBoardMapping bmap[] = {
     {"11160", BMC11160_Init, 0},
-    {"12-IN-1", nullptr, 0},           // BMC12IN1_Init
-    {"13in1JY110", nullptr, 0},        // BMC13in1JY110_Init
-    {"190in1", nullptr, 0},            // BMC190in1_Init
-    {"22211", nullptr, 0},             // UNL22211_Init
-    {"3D-BLOCK", nullptr, 0},          // UNL3DBlock_Init
-    {"411120-C", nullptr, 0},          // BMC411120C_Init
+    {"12-IN-1", nullptr, 0},     // BMC12IN1_Init
+    {"13in1JY110", nullptr, 0},  // BMC13in1JY110_Init
+    {"190in1", nullptr, 0},      // BMC190in1_Init
+    {"22211", nullptr, 0},       // UNL22211_Init
+    {"3D-BLOCK", nullptr, 0},    // UNL3DBlock_Init
+    {"411120-C", BMC411120C_Init, 0},
     {"42in1ResetSwitch", nullptr, 0},  // Mapper226_Init
     {"43272", nullptr, 0},             // UNL43272_Init
-    {"603-5052", nullptr, 0},          // UNL6035052_Init
-    {"64in1NoRepeat", nullptr, 0},     // BMC64in1nr_Init
-    {"70in1", nullptr, 0},             // BMC70in1_Init
-    {"70in1B", nullptr, 0},            // BMC70in1B_Init
-    {"810544-C-A1", nullptr, 0},       // BMC810544CA1_Init
-    {"8157", nullptr, 0},              // UNL8157_Init
-    {"8237", nullptr, 0},              // UNL8237_Init
-    {"8237A", nullptr, 0},             // UNL8237A_Init
-    {"830118C", nullptr, 0},           // BMC830118C_Init
+    {"603-5052", UNL6035052_Init, 0},
+    {"64in1NoRepeat", nullptr, 0},  // BMC64in1nr_Init
+    {"70in1", nullptr, 0},          // BMC70in1_Init
+    {"70in1B", nullptr, 0},         // BMC70in1B_Init
+    {"810544-C-A1", nullptr, 0},    // BMC810544CA1_Init
+    {"8157", nullptr, 0},           // UNL8157_Init
+    {"8237", UNL8237_Init, 0},
+    {"8237A", UNL8237A_Init, 0},
+    {"830118C", BMC830118C_Init, 0},
     {"A65AS", BMCA65AS_Init, 0},
     {"AC08", nullptr, 0},  // AC08_Init
     {"ANROM", ANROM_Init, 0},
@@ -34,40 +34,40 @@ const UnifBoardMapping bmap[] = {
     {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},                 // BMCD1038_Init
-    {"DANCE", nullptr, 0},                 // UNLOneBus_Init
-    {"DANCE2000", nullptr, 0},             // UNLD2000_Init
-    {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
-    {"EDU2000", nullptr, 0},               // UNLEDU2000_Init
-    {"EKROM", nullptr, 0},                 // EKROM_Init
-    {"ELROM", nullptr, 0},                 // ELROM_Init
-    {"ETROM", nullptr, 0},                 // ETROM_Init
-    {"EWROM", nullptr, 0},                 // EWROM_Init
-    {"FK23C", nullptr, kUnifChrRam128K},   // BMCFK23C_Init
-    {"FK23CA", nullptr, kUnifChrRam128K},  // BMCFK23CA_Init
-    {"FS304", nullptr, 0},                 // UNLFS304_Init
-    {"G-146", nullptr, 0},                 // BMCG146_Init
-    {"GK-192", nullptr, 0},                // BMCGK192_Init
-    {"GS-2004", nullptr, 0},               // BMCGS2004_Init
-    {"GS-2013", nullptr, 0},               // BMCGS2013_Init
-    {"Ghostbusters63in1", nullptr, 0},     // BMCGhostbusters63in1_Init
-    {"H2288", nullptr, 0},                 // UNLH2288_Init
-    {"HKROM", nullptr, 0},                 // HKROM_Init
-    {"KOF97", nullptr, 0},                 // UNLKOF97_Init
-    {"KONAMI-QTAI", nullptr, 0},           // Mapper190_Init
-    {"KS7012", nullptr, 0},                // UNLKS7012_Init
-    {"KS7013B", nullptr, 0},               // UNLKS7013B_Init
-    {"KS7017", nullptr, 0},                // UNLKS7017_Init
-    {"KS7030", nullptr, 0},                // UNLKS7030_Init
-    {"KS7031", nullptr, 0},                // UNLKS7031_Init
-    {"KS7032", nullptr, 0},                // UNLKS7032_Init
-    {"KS7037", nullptr, 0},                // UNLKS7037_Init
-    {"KS7057", nullptr, 0},                // UNLKS7057_Init
-    {"LE05", nullptr, 0},                  // LE05_Init
-    {"LH10", nullptr, 0},                  // LH10_Init
-    {"LH32", nullptr, 0},                  // LH32_Init
-    {"LH53", nullptr, 0},                  // LH53_Init
-    {"MARIO1-MALEE2", nullptr, 0},         // MALEE_Init
+    {"D1038", nullptr, 0},        // BMCD1038_Init
+    {"DANCE", nullptr, 0},        // UNLOneBus_Init
+    {"DANCE2000", nullptr, 0},    // UNLD2000_Init
+    {"DREAMTECH01", nullptr, 0},  // DreamTech01_Init
+    {"EDU2000", nullptr, 0},      // UNLEDU2000_Init
+    {"EKROM", EKROM_Init, 0},
+    {"ELROM", ELROM_Init, 0},
+    {"ETROM", ETROM_Init, 0},
+    {"EWROM", EWROM_Init, 0},
+    {"FK23C", BMCFK23C_Init, kUnifChrRam128K},
+    {"FK23CA", BMCFK23CA_Init, kUnifChrRam128K},
+    {"FS304", nullptr, 0},              // UNLFS304_Init
+    {"G-146", nullptr, 0},              // BMCG146_Init
+    {"GK-192", nullptr, 0},             // BMCGK192_Init
+    {"GS-2004", nullptr, 0},            // BMCGS2004_Init
+    {"GS-2013", nullptr, 0},            // BMCGS2013_Init
+    {"Ghostbusters63in1", nullptr, 0},  // BMCGhostbusters63in1_Init
+    {"H2288", UNLH2288_Init, 0},
+    {"HKROM", HKROM_Init, 0},
+    {"KOF97", UNLKOF97_Init, 0},
+    {"KONAMI-QTAI", nullptr, 0},    // Mapper190_Init
+    {"KS7012", nullptr, 0},         // UNLKS7012_Init
+    {"KS7013B", nullptr, 0},        // UNLKS7013B_Init
+    {"KS7017", nullptr, 0},         // UNLKS7017_Init
+    {"KS7030", nullptr, 0},         // UNLKS7030_Init
+    {"KS7031", nullptr, 0},         // UNLKS7031_Init
+    {"KS7032", nullptr, 0},         // UNLKS7032_Init
+    {"KS7037", nullptr, 0},         // UNLKS7037_Init
+    {"KS7057", nullptr, 0},         // UNLKS7057_Init
+    {"LE05", nullptr, 0},           // LE05_Init
+    {"LH10", nullptr, 0},           // LH10_Init
+    {"LH32", nullptr, 0},           // LH32_Init
+    {"LH53", nullptr, 0},           // LH53_Init
+    {"MARIO1-MALEE2", nullptr, 0},  // MALEE_Init
     {"MHROM", MHROM_Init, 0},
     {"N625092", nullptr, 0},  // UNLN625092_Init
     {"NROM", NROM_Init, 0},
@@ -80,60 +80,60 @@ const UnifBoardMapping bmap[] = {
     {"PEC-586", nullptr, 0},                 // UNLPEC586Init
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
-    {"SA-002", nullptr, 0},                 // TCU02_Init
-    {"SA-0036", nullptr, 0},                // SA0036_Init
-    {"SA-0037", nullptr, 0},                // SA0037_Init
-    {"SA-009", nullptr, 0},                 // SA009_Init
-    {"SA-016-1M", nullptr, 0},              // SA0161M_Init
-    {"SA-72007", nullptr, 0},               // SA72007_Init
-    {"SA-72008", nullptr, 0},               // SA72008_Init
-    {"SA-9602B", nullptr, kUnifChrRam32K},  // SA9602B_Init
-    {"SA-NROM", nullptr, 0},                // TCA01_Init
-    {"SAROM", nullptr, 0},                  // SAROM_Init
-    {"SBROM", nullptr, 0},                  // SBROM_Init
-    {"SC-127", nullptr, 0},                 // UNLSC127_Init
-    {"SCROM", nullptr, 0},                  // SCROM_Init
-    {"SEROM", nullptr, 0},                  // SEROM_Init
-    {"SGROM", nullptr, 0},                  // SGROM_Init
-    {"SHERO", nullptr, 0},                  // UNLSHeroes_Init
-    {"SKROM", nullptr, 0},                  // SKROM_Init
-    {"SL12", nullptr, 0},                   // UNLSL12_Init
-    {"SL1632", nullptr, 0},                 // UNLSL1632_Init
-    {"SL1ROM", nullptr, 0},                 // SL1ROM_Init
-    {"SLROM", nullptr, 0},                  // SLROM_Init
-    {"SMB2J", nullptr, 0},                  // UNLSMB2J_Init
-    {"SNROM", nullptr, 0},                  // SNROM_Init
-    {"SOROM", nullptr, 0},                  // SOROM_Init
-    {"SSS-NROM-256", nullptr, 0},           // SSSNROM_Init
+    {"SA-002", nullptr, 0},     // TCU02_Init
+    {"SA-0036", nullptr, 0},    // SA0036_Init
+    {"SA-0037", nullptr, 0},    // SA0037_Init
+    {"SA-009", nullptr, 0},     // SA009_Init
+    {"SA-016-1M", nullptr, 0},  // SA0161M_Init
+    {"SA-72007", nullptr, 0},   // SA72007_Init
+    {"SA-72008", nullptr, 0},   // SA72008_Init
+    {"SA-9602B", SA9602B_Init, kUnifChrRam32K},
+    {"SA-NROM", nullptr, 0},  // TCA01_Init
+    {"SAROM", SAROM_Init, 0},
+    {"SBROM", SBROM_Init, 0},
+    {"SC-127", nullptr, 0},  // UNLSC127_Init
+    {"SCROM", SCROM_Init, 0},
+    {"SEROM", SEROM_Init, 0},
+    {"SGROM", SGROM_Init, 0},
+    {"SHERO", UNLSHeroes_Init, 0},
+    {"SKROM", SKROM_Init, 0},
+    {"SL12", nullptr, 0},  // UNLSL12_Init
+    {"SL1632", UNLSL1632_Init, 0},
+    {"SL1ROM", SL1ROM_Init, 0},
+    {"SLROM", SLROM_Init, 0},
+    {"SMB2J", nullptr, 0},  // UNLSMB2J_Init
+    {"SNROM", SNROM_Init, 0},
+    {"SOROM", SOROM_Init, 0},
+    {"SSS-NROM-256", nullptr, 0},  // SSSNROM_Init
     {"SUNSOFT_UNROM", SUNSOFT_UNROM_Init, 0},
-    {"Sachen-74LS374N", nullptr, 0},       // S74LS374N_Init
-    {"Sachen-74LS374NA", nullptr, 0},      // S74LS374NA_Init
-    {"Sachen-8259A", nullptr, 0},          // S8259A_Init
-    {"Sachen-8259B", nullptr, 0},          // S8259B_Init
-    {"Sachen-8259C", nullptr, 0},          // S8259C_Init
-    {"Sachen-8259D", nullptr, 0},          // S8259D_Init
-    {"Super24in1SC03", nullptr, 0},        // Super24_Init
-    {"SuperHIK8in1", nullptr, 0},          // Mapper45_Init
-    {"Supervision16in1", nullptr, 0},      // Supervision16_Init
-    {"T-227-1", nullptr, 0},               // BMCT2271_Init
-    {"T-230", nullptr, 0},                 // UNLT230_Init
-    {"T-262", nullptr, 0},                 // BMCT262_Init
-    {"TBROM", nullptr, 0},                 // TBROM_Init
-    {"TC-U01-1.5M", nullptr, 0},           // TCU01_Init
-    {"TEK90", nullptr, 0},                 // Mapper90_Init
-    {"TEROM", nullptr, 0},                 // TEROM_Init
-    {"TF1201", nullptr, 0},                // UNLTF1201_Init
-    {"TFROM", nullptr, 0},                 // TFROM_Init
-    {"TGROM", nullptr, 0},                 // TGROM_Init
-    {"TKROM", nullptr, 0},                 // TKROM_Init
-    {"TKSROM", nullptr, 0},                // TKSROM_Init
-    {"TLROM", nullptr, 0},                 // TLROM_Init
-    {"TLSROM", nullptr, 0},                // TLSROM_Init
-    {"TQROM", nullptr, 0},                 // TQROM_Init
-    {"TR1ROM", nullptr, kUnifFourScreen},  // TFROM_Init
-    {"TSROM", nullptr, 0},                 // TSROM_Init
-    {"TVROM", nullptr, kUnifFourScreen},   // TLROM_Init
-    {"Transformer", nullptr, 0},           // Transformer_Init
+    {"Sachen-74LS374N", nullptr, 0},   // S74LS374N_Init
+    {"Sachen-74LS374NA", nullptr, 0},  // S74LS374NA_Init
+    {"Sachen-8259A", nullptr, 0},      // S8259A_Init
+    {"Sachen-8259B", nullptr, 0},      // S8259B_Init
+    {"Sachen-8259C", nullptr, 0},      // S8259C_Init
+    {"Sachen-8259D", nullptr, 0},      // S8259D_Init
+    {"Super24in1SC03", Super24_Init, 0},
+    {"SuperHIK8in1", Mapper45_Init, 0},
+    {"Supervision16in1", nullptr, 0},  // Supervision16_Init
+    {"T-227-1", BMCT2271_Init, 0},
+    {"T-230", nullptr, 0},  // UNLT230_Init
+    {"T-262", nullptr, 0},  // BMCT262_Init
+    {"TBROM", TBROM_Init, 0},
+    {"TC-U01-1.5M", nullptr, 0},  // TCU01_Init
+    {"TEK90", nullptr, 0},        // Mapper90_Init
+    {"TEROM", TEROM_Init, 0},
+    {"TF1201", nullptr, 0},  // UNLTF1201_Init
+    {"TFROM", TFROM_Init, 0},
+    {"TGROM", TGROM_Init, 0},
+    {"TKROM", TKROM_Init, 0},
+    {"TKSROM", TKSROM_Init, 0},
+    {"TLROM", TLROM_Init, 0},
+    {"TLSROM", TLSROM_Init, 0},
+    {"TQROM", TQROM_Init, 0},
+    {"TR1ROM", TFROM_Init, kUnifFourScreen},
+    {"TSROM", TSROM_Init, 0},
+    {"TVROM", TLROM_Init, kUnifFourScreen},
+    {"Transformer", nullptr, 0},  // Transformer_Init
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
     {"VRC7", nullptr, 0},  // UNLVRC7_Init

@@ -382,5 +382,6 @@ bool VEKUSS_SaveRAW(std::vector<uint8>* out) {
 bool VEKUSS_LoadRAW(std::vector<uint8>* in) {
   EMUFILE_MEMORY is(in);
   VEKUMOV_PreLoad();
+  VEKU_BeginMappingLoad();
   return FinishStateLoad(ReadStateChunks(&is, static_cast<int32>(in->size())));
 }

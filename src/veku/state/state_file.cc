@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "veku/cart/cart.h"
 #include "veku/cart/genie.h"
 #include "veku/console/message.h"
 #include "veku/console/veku.h"
@@ -123,6 +124,7 @@ bool VEKUSS_LoadFP(EMUFILE* is, ENUM_SSLOADPARAMS params) {
   }
 
   VEKUMOV_PreLoad();
+  VEKU_BeginMappingLoad();
   const bool ok = FinishStateLoad(ReadStateChunks(&memory_savestate, static_cast<int32>(total)));
   if (!ok && params == SSLOADPARAM_BACKUP) {
     backup.fseek(0, SEEK_SET);

@@ -260,6 +260,19 @@ TEST_F(MappingTest, LoadRestoresTheMappingInForce) {
   EXPECT_EQ(PrgBank8(0x8000), 2);
 }
 
+TEST_F(MappingTest, LoadOfTheMappingAlreadyInForceSurvivesTheRestoreHook) {
+  AddPrg(0, 0x10000);
+  VEKU_AddMappingState();
+  setprg16(0x8000, 2);
+  const std::vector<uint8> state = machine::SaveState();
+
+  // Nothing changed since the save, yet the hook maps another bank than the one in force.
+  GameStateRestore = [](int) { setprg16(0x8000, 3); };
+  machine::LoadState(state);
+  GameStateRestore = nullptr;
+  EXPECT_EQ(PrgBank8(0x8000), 4);
+}
+
 TEST_F(MappingTest, RecordNamesBoardMemoryOnlyWhenTold) {
   std::vector<uint8> board_chr = NumberedChr(0x2000);
   std::vector<uint8> other = NumberedChr(0x4000);

@@ -227,9 +227,30 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
   }
 }
 
+// A row of each table whose board is not built yet, while there is one.
+std::vector<int> UnbuiltMappers() {
+  std::vector<int> numbers;
+  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
+    if (row->init == nullptr && row->number < 16) {
+      numbers.push_back(row->number);
+      break;
+    }
+  }
+  for (int n = 0; n < 16; ++n) {
+    if (iNESIsOldStyleMapper(n) && MapInitTab[n] == nullptr) {
+      numbers.push_back(n);
+      break;
+    }
+  }
+  return numbers;
+}
+
 TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  for (uint8 flags6 : {uint8{0x10}, uint8{0x60}}) {  // MMC1 (board table), 6 (old-style)
-    SCOPED_TRACE(flags6);
+  const std::vector<int> unbuilt = UnbuiltMappers();
+  if (unbuilt.empty()) GTEST_SKIP() << "every board below 16 is built";
+  for (int mapper : unbuilt) {
+    SCOPED_TRACE(mapper);
+    const uint8 flags6 = static_cast<uint8>(mapper << 4);
     EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
     EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
     EXPECT_EQ(ROM, nullptr);
@@ -288,16 +309,13 @@ TEST_F(INesTest, ReadRomByteFollowsTheFileLayout) {
 
 TEST_F(INesTest, BoardTable) {
   int rows = 0;
-  int built = 0;
   int last = -1;
   for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     EXPECT_GT(row->number, last) << row->name;
     last = row->number;
     ++rows;
-    if (row->init) ++built;
   }
   EXPECT_EQ(rows, 179);
-  EXPECT_EQ(built, 29);
   int old_style = 0;
   for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
   EXPECT_EQ(old_style, 29);

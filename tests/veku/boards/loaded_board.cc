@@ -1,0 +1,108 @@
+#include "veku/boards/loaded_board.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "veku/cart/banks.h"
+#include "veku/cart/machine.h"
+
+namespace {
+constexpr uint32 K = 1024;
+constexpr int32 kCyclesPerWrite = 4;
+}  // namespace
+
+void PrintTo(const Mapping& m, std::ostream* os) {
+  *os << "prg {";
+  for (int b : m.prg) *os << b << " ";
+  *os << "} chr {";
+  for (int c : m.chr) *os << c << " ";
+  *os << "} mirroring " << m.mirroring;
+}
+
+void LoadedBoard::Load(void (*init)(CartInfo*), const Image& image) {
+  if (info_.closeFn) info_.closeFn();
+  machine::Reset();
+  ResetCartMapping();
+  MapIRQHook = nullptr;
+  GameHBIRQHook = nullptr;
+  PPU_hook = nullptr;
+  X.pendingIrq = 0;
+  timestamp = 0;
+  timestampbase = 1000;
+  prg_ = NumberedPrg(image.prg_kib * K);
+  SetupCartPRGMapping(0, prg_.data(), image.prg_kib * K, 0);
+  UNIFchrrama = nullptr;
+  if (image.chr_kib) {
+    chr_ = NumberedChr(image.chr_kib * K);
+    SetupCartCHRMapping(0, chr_.data(), image.chr_kib * K, 0);
+  } else {
+    chr_ram_.assign(8 * K, 0);
+    SetupCartCHRMapping(0, chr_ram_.data(), 8 * K, 1);
+    UNIFchrrama = chr_ram_.data();
+    AddExState(chr_ram_.data(), 8 * K, 0, "CHRR");
+  }
+  SetupCartMirroring(image.mirroring == 'H' ? MI_H : MI_V, 0, nullptr);
+  info_ = {};
+  info_.hasBattery = image.battery;
+  info_.mirroring = image.mirroring == 'H' ? 0 : 1;
+  info_.imageCrc32 = image.crc32;
+  init(&info_);
+  VEKU_AddMappingState();
+  info_.powerFn();
+}
+
+void LoadedBoard::TearDown() {
+  if (info_.closeFn) info_.closeFn();
+  info_ = {};
+  UNIFchrrama = nullptr;
+  MapIRQHook = nullptr;
+  GameHBIRQHook = nullptr;
+  PPU_hook = nullptr;
+}
+
+void LoadedBoard::Write(uint32 A, uint8 V) {
+  timestamp += kCyclesPerWrite;
+  BWrite[A](A, V);
+}
+
+void LoadedBoard::WriteAll(const Writes& writes) {
+  for (const auto& [address, value] : writes) Write(address, value);
+}
+
+uint8 LoadedBoard::Read(uint32 A) { return ARead[A](A); }
+
+Mapping LoadedBoard::Mapped() {
+  Mapping m{};
+  for (int i = 0; i < 4; ++i) m.prg[i] = PrgBank8(0x8000 + i * 0x2000);
+  for (int i = 0; i < 8; ++i) m.chr[i] = ChrPiece(i * 0x400);
+  m.mirroring = Mirroring();
+  return m;
+}
+
+bool LoadedBoard::IrqRaised() { return X.pendingIrq & IRQ_CART; }
+
+void LoadedBoard::ExpectRestores(const Writes& scramble) {
+  const std::vector<uint8> saved = machine::SaveState();
+  const Mapping before = Mapped();
+  const bool irq = IrqRaised();
+  std::array<uint8, 0x2000> work_ram{};
+  for (uint32 a = 0; a < work_ram.size(); ++a) work_ram[a] = Read(0x6000 + a);
+  WriteAll(scramble);
+  ASSERT_TRUE(machine::LoadState(saved));
+  EXPECT_EQ(Mapped(), before);
+  EXPECT_EQ(IrqRaised(), irq);
+  for (uint32 a = 0; a < work_ram.size(); ++a) {
+    if (Read(0x6000 + a) != work_ram[a]) {
+      ADD_FAILURE() << "work RAM differs at " << std::hex << 0x6000 + a;
+      break;
+    }
+  }
+  const std::vector<uint8> now = machine::SaveState();
+  EXPECT_EQ(now.size(), saved.size());
+  for (const machine::Entry& e : machine::Entries(saved)) {
+    if (now.size() != saved.size()) break;
+    EXPECT_TRUE(std::equal(saved.begin() + e.offset, saved.begin() + e.offset + e.size,
+                           now.begin() + e.offset))
+        << "state entry " << e.tag;
+  }
+}

@@ -1,0 +1,56 @@
+// A board loaded the way the iNES loader loads it, on images whose banks carry their own numbers,
+// and what the tests read back: the banks and mirroring in force, the cartridge interrupt, and
+// whether a saved state brings the same machine back after other writes.
+#ifndef TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+#define TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "veku/boards/board.h"
+
+struct Mapping {
+  std::array<int, 4> prg;  // 8 KiB bank at $8000, $A000, $C000, $E000 (-1 unmapped)
+  std::array<int, 8> chr;  // 1 KiB CHR piece at each pattern page
+  char mirroring;          // as Mirroring()
+
+  bool operator==(const Mapping&) const = default;
+};
+void PrintTo(const Mapping& m, std::ostream* os);
+
+using Writes = std::vector<std::pair<uint32, uint8>>;
+
+struct Image {
+  uint32 prg_kib = 128;
+  uint32 chr_kib = 128;  // 0: the loader supplies 8 KiB of CHR RAM
+  char mirroring = 'V';
+  bool battery = false;
+  uint32 crc32 = 0;
+};
+
+class LoadedBoard : public ::testing::Test {
+ protected:
+  void Load(void (*init)(CartInfo*), const Image& image);
+  void TearDown() override;
+
+  // A write through the CPU's handler table; the CPU time advances by a few cycles first.
+  static void Write(uint32 A, uint8 V);
+  static void WriteAll(const Writes& writes);
+  static uint8 Read(uint32 A);
+  static Mapping Mapped();
+  static bool IrqRaised();
+
+  // Saves, makes the given writes, loads the saved state and checks that the banks, the
+  // mirroring, the interrupt and the saved bytes are what they were at the save.
+  void ExpectRestores(const Writes& scramble);
+
+  CartInfo info_{};
+  std::vector<uint8> prg_;
+  std::vector<uint8> chr_;
+  std::vector<uint8> chr_ram_;
+};
+
+#endif  // TESTS_VEKU_BOARDS_LOADED_BOARD_H_
