@@ -8,9 +8,8 @@
 #include "base/arcfour.h"
 #include "base/stringprintf.h"
 #include "base/svg.h"
-#include "objectives/bytes_less.h"
+#include "objectives/run_values.h"
 #include "objectives/text_file.h"
-#include "objectives/value_tuples.h"
 #include "objectives/weighted_objectives.h"
 
 namespace {
@@ -62,27 +61,6 @@ std::string LineColor(ArcFour* rc) {
   const uint8_t b2 = rc->Byte();
   const uint8_t b3 = rc->Byte();
   return StringPrintf("#%02x%02x%02x", b3 & red_mask, b2 & green_mask, b1 & blue_mask);
-}
-
-// The rank of every memory's value among the distinct values.
-std::vector<int> Ranks(const std::vector<Memory>& memories, const std::vector<int>& objective,
-                       const std::vector<Memory>& values) {
-  std::vector<int> ranks;
-  ranks.reserve(memories.size());
-  Memory previous;
-  Memory value;
-  for (const Memory& mem : memories) {
-    objectives_internal::GetValuesInto(mem, objective, &value);
-    // Neighbouring memories mostly share their value, and so their rank.
-    if (ranks.empty() || value != previous) {
-      ranks.push_back(static_cast<int>(
-          std::lower_bound(values.begin(), values.end(), value, BytesLess()) - values.begin()));
-      std::swap(previous, value);
-    } else {
-      ranks.push_back(ranks.back());
-    }
-  }
-  return ranks;
 }
 
 // One objective's group: a line through its ranks in which a run of equal ranks keeps only its
@@ -153,20 +131,24 @@ constexpr const char* kLuaColors[] = {"#ff4444", "#44ff44", "#4444ff",
 
 bool WeightedObjectives::SaveSVG(const std::vector<Memory>& memories,
                                  const std::string& filename) const {
-  std::string out = TextSVG::Header(kChartWidth, kChartHeight);
+  // Written as it is drawn: the chart of a long run is tens of megabytes.
+  objectives_internal::TextFileWriter out(filename);
+  out.Append(TextSVG::Header(kChartWidth, kChartHeight));
   // A fresh source on every call, so every chart of a set gets the same colours.
   ArcFour rc("Zmake colors");
   long long skipped = 0;
   size_t drawn = 0;
+  const objectives_internal::RunValues run(memories);
+  std::vector<int> ranks;
   for (const auto& [objective, info] : weighted_) {
     if (drawn++ == kMostCharted) break;
-    const std::vector<Memory> values = objectives_internal::GetUniqueValues(memories, objective);
+    const size_t distinct = run.Rank(objective, &ranks);
     const std::string color = LineColor(&rc);
-    out += ChartLines(Ranks(memories, objective, values), values.size(), color, &skipped);
+    out.Append(ChartLines(ranks, distinct, color, &skipped));
   }
-  out += SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12);
-  out += TextSVG::Footer();
-  if (!objectives_internal::WriteTextFile(filename, out)) return false;
+  out.Append(SVGTickmarks(kChartWidth, static_cast<double>(memories.size()), 50, 20, 12));
+  out.Append(TextSVG::Footer());
+  if (!out.Close()) return false;
   std::printf("Wrote %lld objectives, skipping %lld points, to %s\n",
               static_cast<long long>(weighted_.size()), skipped, filename.c_str());
   return true;

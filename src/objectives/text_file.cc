@@ -26,6 +26,11 @@ std::vector<std::string> Tokens(const std::string& line) {
   return tokens;
 }
 
+void ReportWriteFailure(const std::string& filename, int error) {
+  std::fprintf(stderr, "Could not write %s: %s\n", filename.c_str(),
+               error != 0 ? std::strerror(error) : "the write failed");
+}
+
 }  // namespace
 
 void StopAtLine(const std::string& filename, int line_number, const std::string& problem) {
@@ -65,10 +70,41 @@ std::optional<WeightedLine> ParseWeightedLine(const std::string& filename, int l
 bool WriteTextFile(const std::string& filename, const std::string& contents) {
   errno = 0;
   if (Util::WriteFile(filename, contents)) return true;
-  const int error = errno;
-  std::fprintf(stderr, "Could not write %s: %s\n", filename.c_str(),
-               error != 0 ? std::strerror(error) : "the write failed");
+  ReportWriteFailure(filename, errno);
   return false;
+}
+
+TextFileWriter::TextFileWriter(const std::string& filename) : filename_(filename) {
+  errno = 0;
+  file_ = std::fopen(filename.c_str(), "wb");
+  if (file_ == nullptr) Fail();
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void TextFileWriter::Append(const std::string& text) {
+  if (file_ == nullptr || failed_) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
+}
+
+bool TextFileWriter::Close() {
+  if (file_ != nullptr) {
+    errno = 0;
+    // The close flushes the buffer, so it can be the step that fails (a full disk).
+    if (std::fclose(file_) != 0) Fail();
+    file_ = nullptr;
+  }
+  if (failed_) ReportWriteFailure(filename_, error_);
+  return !failed_;
+}
+
+void TextFileWriter::Fail() {
+  if (failed_) return;
+  failed_ = true;
+  error_ = errno;
 }
 
 }  // namespace objectives_internal

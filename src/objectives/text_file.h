@@ -3,6 +3,7 @@
 #ifndef OBJECTIVES_TEXT_FILE_H_
 #define OBJECTIVES_TEXT_FILE_H_
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,28 @@ std::optional<WeightedLine> ParseWeightedLine(const std::string& filename, int l
 // Writes the whole file. When that fails, says so on standard error with the file's name and the
 // reason, and returns false.
 bool WriteTextFile(const std::string& filename, const std::string& contents);
+
+// A file written piece by piece, for a text too large to be held whole.
+class TextFileWriter {
+ public:
+  // Creates or truncates the file.
+  explicit TextFileWriter(const std::string& filename);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  void Append(const std::string& text);
+  // Closes the file. False, after saying so as WriteTextFile does, when any step failed.
+  bool Close();
+
+ private:
+  void Fail();
+
+  std::string filename_;
+  std::FILE* file_ = nullptr;
+  int error_ = 0;  // errno of the first failure
+  bool failed_ = false;
+};
 
 }  // namespace objectives_internal
 

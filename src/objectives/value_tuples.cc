@@ -4,7 +4,6 @@
 
 #include "base/check.h"
 #include "base/stringprintf.h"
-#include "objectives/bytes_less.h"
 
 namespace objectives_internal {
 
@@ -27,21 +26,6 @@ void GetValuesInto(const Memory& mem, const std::vector<int>& objective, Memory*
 Memory GetValues(const Memory& mem, const std::vector<int>& objective) {
   Memory values;
   GetValuesInto(mem, objective, &values);
-  return values;
-}
-
-std::vector<Memory> GetUniqueValues(const std::vector<Memory>& memories,
-                                    const std::vector<int>& objective) {
-  std::vector<Memory> values;
-  // A run repeats its values for long stretches; keeping one of each stretch leaves the same set
-  // to sort, only much smaller.
-  Memory tuple;
-  for (const Memory& mem : memories) {
-    GetValuesInto(mem, objective, &tuple);
-    if (values.empty() || values.back() != tuple) values.push_back(tuple);
-  }
-  std::sort(values.begin(), values.end(), BytesLess());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
   return values;
 }
 

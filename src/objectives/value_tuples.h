@@ -20,10 +20,6 @@ Memory GetValues(const Memory& mem, const std::vector<int>& objective);
 // The same into *values, reusing its room.
 void GetValuesInto(const Memory& mem, const std::vector<int>& objective, Memory* values);
 
-// The distinct value tuples of the memories, ascending.
-std::vector<Memory> GetUniqueValues(const std::vector<Memory>& memories,
-                                    const std::vector<int>& objective);
-
 // The locations in decimal joined by single blanks.
 std::string ObjectiveToString(const std::vector<int>& objective);
 

@@ -7,12 +7,11 @@
 #include "base/files.h"
 #include "base/stringprintf.h"
 #include "objectives/bytes_less.h"
+#include "objectives/run_values.h"
 #include "objectives/text_file.h"
 #include "objectives/value_tuples.h"
 
 using objectives_internal::CompareAt;
-using objectives_internal::GetUniqueValues;
-using objectives_internal::GetValues;
 using objectives_internal::ObjectiveToString;
 
 namespace {
@@ -72,12 +71,16 @@ bool WeightedObjectives::SaveToFile(const std::string& filename) const {
 }
 
 void WeightedObjectives::WeightByExamples(const std::vector<Memory>& memories) {
+  const objectives_internal::RunValues run(memories);
+  std::vector<int> ranks;
   for (auto& [objective, info] : weighted_) {
-    const std::vector<Memory> values = GetUniqueValues(memories, objective);
+    const size_t values = run.Rank(objective, &ranks);
     CHECK(memories.size() > 0);
-    const double score_end = Rank(values, GetValues(memories.back(), objective));
+    // A memory's rank is the index of its value among the sorted distinct values.
+    const double distinct = static_cast<double>(static_cast<unsigned>(values));
+    const double score_end = static_cast<double>(ranks.back()) / distinct;
     CHECK(score_end >= 0 && score_end <= 1);
-    const double score_begin = Rank(values, GetValues(memories.front(), objective));
+    const double score_begin = static_cast<double>(ranks.front()) / distinct;
     CHECK(score_begin >= 0 && score_begin <= 1);
     const double score = score_end - score_begin;
     if (score > 0) {

@@ -100,4 +100,15 @@ TEST(MotifsReportTest, ShowsInputsPicksAndHeaviestFirst) {
                 "</div>\n<div class=\"values\">\n<span class=\"picked\">0</span></div>\n</div>\n");
 }
 
+TEST(MotifsReportTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  Motifs motifs;
+  motifs.AddInputs({1, 2, 3});
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(motifs.SaveHTML("/dev/full"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Could not write /dev/full: No space left on device\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 }  // namespace

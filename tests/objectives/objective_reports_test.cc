@@ -154,3 +154,31 @@ TEST(ObjectiveScriptTest, ColoursGoRoundAfterSix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectiveReportsTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  ScratchDir dir;
+  const WeightedObjectives set(std::vector<std::vector<int>>{{0}});
+  const std::vector<Memory> run(3, Memory(2048));
+  const struct {
+    std::string file;
+    const char* reason;
+  } kCases[] = {
+      {dir.Path("missing/x"), "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : kCases) {
+    for (int report = 0; report < 2; report++) {
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(report == 0 ? set.SaveSVG(run, c.file) : set.SaveLua(6, c.file));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                "Could not write " + c.file + ": " + c.reason + "\n")
+          << report;
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << report;
+    }
+  }
+}
+
+}  // namespace

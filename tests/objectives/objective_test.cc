@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-// The core's file names mention the open movie, whose module this test does not link; the core's
-// own definition wins wherever it is linked.
-__attribute__((weak)) char curMovieFilename[512] = {};
-
 namespace {
 
 using Memories = Objective::Memories;
