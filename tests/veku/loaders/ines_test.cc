@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veku/cart/banks.h"
@@ -228,9 +229,10 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
 }
 
 TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  for (uint8 flags6 : {uint8{0x10}, uint8{0x60}}) {  // MMC1 (board table), 6 (old-style)
-    SCOPED_TRACE(flags6);
-    EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
+  // MMC1 (board table), 64 (old-style)
+  for (auto [flags6, flags7] : {std::pair<uint8, uint8>{0x10, 0}, {0x00, 0x40}}) {
+    SCOPED_TRACE(flags6 | (flags7 << 8));
+    EXPECT_EQ(Load(INesImage(2, 1, flags6, flags7, {})), 0);
     EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
     EXPECT_EQ(ROM, nullptr);
     EXPECT_EQ(VROM, nullptr);
