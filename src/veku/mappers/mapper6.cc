@@ -71,11 +71,12 @@ void FFEIRQHook(int a) {
   if (!iNESIRQa) return;
   // In 64 bits, so that no count from a state can overflow.
   const int64 next = int64{iNESIRQCount} + a;
-  iNESIRQCount = next >= kIrqAt ? kIrqAt : static_cast<int32>(next);
-  if (iNESIRQCount >= kIrqAt) {
+  if (next >= kIrqAt) {
     old_style::RaiseIrq();
     iNESIRQa = 0;
     iNESIRQCount = 0;
+  } else {
+    iNESIRQCount = static_cast<int32>(next);
   }
 }
 
