@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veku/cart/banks.h"
@@ -231,12 +232,12 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
 std::vector<int> UnbuiltMappers() {
   std::vector<int> numbers;
   for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
-    if (row->init == nullptr && row->number < 16) {
+    if (row->init == nullptr) {
       numbers.push_back(row->number);
       break;
     }
   }
-  for (int n = 0; n < 16; ++n) {
+  for (int n = 0; n < 256; ++n) {
     if (iNESIsOldStyleMapper(n) && MapInitTab[n] == nullptr) {
       numbers.push_back(n);
       break;
@@ -247,11 +248,12 @@ std::vector<int> UnbuiltMappers() {
 
 TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
   const std::vector<int> unbuilt = UnbuiltMappers();
-  if (unbuilt.empty()) GTEST_SKIP() << "every board below 16 is built";
+  if (unbuilt.empty()) GTEST_SKIP() << "every board is built";
   for (int mapper : unbuilt) {
     SCOPED_TRACE(mapper);
-    const uint8 flags6 = static_cast<uint8>(mapper << 4);
-    EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
+    const uint8 flags6 = static_cast<uint8>((mapper & 0x0F) << 4);
+    const uint8 flags7 = static_cast<uint8>(mapper & 0xF0);
+    EXPECT_EQ(Load(INesImage(2, 1, flags6, flags7, {})), 0);
     EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
     EXPECT_EQ(ROM, nullptr);
     EXPECT_EQ(VROM, nullptr);
