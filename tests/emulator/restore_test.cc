@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -12,6 +13,8 @@
 #include "support/ines_image.h"
 #include "support/nsf_image.h"
 #include "support/scratch_dir.h"
+#include "support/unif_image.h"
+#include "veku/loaders/unif.h"
 
 namespace {
 
@@ -20,12 +23,13 @@ using test_support::InesImage;
 using test_support::Mirroring;
 using test_support::ScratchDir;
 
-enum class Kind { kCartridge, kDisk, kMusic };
+enum class Kind { kCartridge, kDisk, kMusic, kUnifSmallChip };
 
 struct Board {
   const char* name;
   ImageRecipe recipe;
   Kind kind = Kind::kCartridge;
+  const char* unif_board = nullptr;  // for kUnifSmallChip
 };
 
 void PrintTo(const Board& board, std::ostream* os) { *os << board.name; }
@@ -148,6 +152,13 @@ std::string WriteImage(const Board& board, const ScratchDir& dir) {
       const std::string path = dir.Path("restore.nsf");
       return Util::WriteFileBytes(path, test_support::RestoreNsf()) ? path : "";
     }
+    case Kind::kUnifSmallChip: {
+      const std::string path = dir.Path("restore.unf");
+      return Util::WriteFileBytes(
+                 path, test_support::UnifImage(board.unif_board, test_support::RestoreProgram2K()))
+                 ? path
+                 : "";
+    }
     case Kind::kCartridge:
       break;
   }
@@ -184,5 +195,29 @@ TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
 
 INSTANTIATE_TEST_SUITE_P(Boards, RestoreTest, testing::ValuesIn(kBoards),
                          [](const testing::TestParamInfo<Board>& info) { return info.param.name; });
+
+#ifdef ZESTREL_SANITIZE
+// Under the sanitizers every board of the UNIF table runs on one PRG chip of 2 KiB, smaller than
+// any bank it maps, with CHR RAM: the bounds of the bank mapping are where a board goes wrong.
+std::vector<Board> UnifSmallChipBoards() {
+  std::vector<Board> boards;
+  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) {
+    if (row->init != nullptr) boards.push_back({row->name, {}, Kind::kUnifSmallChip, row->name});
+  }
+  return boards;
+}
+
+std::string TestName(const char* board) {
+  std::string name;
+  for (const char* c = board; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(UnifSmallChip, RestoreTest, testing::ValuesIn(UnifSmallChipBoards()),
+                         [](const testing::TestParamInfo<Board>& info) {
+                           return TestName(info.param.name);
+                         });
+#endif
 
 }  // namespace
