@@ -7,38 +7,38 @@ namespace unif {
 
 const UnifBoardMapping bmap[] = {
     {"11160", BMC11160_Init, 0},
-    {"12-IN-1", nullptr, 0},           // BMC12IN1_Init
-    {"13in1JY110", nullptr, 0},        // BMC13in1JY110_Init
-    {"190in1", nullptr, 0},            // BMC190in1_Init
-    {"22211", nullptr, 0},             // UNL22211_Init
-    {"3D-BLOCK", nullptr, 0},          // UNL3DBlock_Init
-    {"411120-C", nullptr, 0},          // BMC411120C_Init
-    {"42in1ResetSwitch", nullptr, 0},  // Mapper226_Init
-    {"43272", nullptr, 0},             // UNL43272_Init
-    {"603-5052", nullptr, 0},          // UNL6035052_Init
-    {"64in1NoRepeat", nullptr, 0},     // BMC64in1nr_Init
-    {"70in1", nullptr, 0},             // BMC70in1_Init
-    {"70in1B", nullptr, 0},            // BMC70in1B_Init
-    {"810544-C-A1", nullptr, 0},       // BMC810544CA1_Init
-    {"8157", nullptr, 0},              // UNL8157_Init
-    {"8237", nullptr, 0},              // UNL8237_Init
-    {"8237A", nullptr, 0},             // UNL8237A_Init
-    {"830118C", nullptr, 0},           // BMC830118C_Init
+    {"12-IN-1", BMC12IN1_Init, 0},
+    {"13in1JY110", BMC13in1JY110_Init, 0},
+    {"190in1", nullptr, 0},  // BMC190in1_Init
+    {"22211", UNL22211_Init, 0},
+    {"3D-BLOCK", nullptr, 0},  // UNL3DBlock_Init
+    {"411120-C", nullptr, 0},  // BMC411120C_Init
+    {"42in1ResetSwitch", Mapper226_Init, 0},
+    {"43272", nullptr, 0},     // UNL43272_Init
+    {"603-5052", nullptr, 0},  // UNL6035052_Init
+    {"64in1NoRepeat", BMC64in1nr_Init, 0},
+    {"70in1", BMC70in1_Init, 0},
+    {"70in1B", BMC70in1B_Init, 0},
+    {"810544-C-A1", nullptr, 0},  // BMC810544CA1_Init
+    {"8157", UNL8157_Init, 0},
+    {"8237", nullptr, 0},     // UNL8237_Init
+    {"8237A", nullptr, 0},    // UNL8237A_Init
+    {"830118C", nullptr, 0},  // BMC830118C_Init
     {"A65AS", BMCA65AS_Init, 0},
-    {"AC08", nullptr, 0},  // AC08_Init
+    {"AC08", AC08_Init, 0},
     {"ANROM", ANROM_Init, 0},
-    {"AX5705", nullptr, 0},     // UNLAX5705_Init
-    {"BB", nullptr, 0},         // UNLBB_Init
-    {"BS-5", nullptr, 0},       // BMCBS5_Init
+    {"AX5705", UNLAX5705_Init, 0},
+    {"BB", UNLBB_Init, 0},
+    {"BS-5", BMCBS5_Init, 0},
     {"CC-21", nullptr, 0},      // UNLCC21_Init
     {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},                 // BMCD1038_Init
-    {"DANCE", nullptr, 0},                 // UNLOneBus_Init
-    {"DANCE2000", nullptr, 0},             // UNLD2000_Init
-    {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
-    {"EDU2000", nullptr, 0},               // UNLEDU2000_Init
+    {"D1038", nullptr, 0},      // BMCD1038_Init
+    {"DANCE", nullptr, 0},      // UNLOneBus_Init
+    {"DANCE2000", nullptr, 0},  // UNLD2000_Init
+    {"DREAMTECH01", DreamTech01_Init, 0},
+    {"EDU2000", UNLEDU2000_Init, 0},
     {"EKROM", nullptr, 0},                 // EKROM_Init
     {"ELROM", nullptr, 0},                 // ELROM_Init
     {"ETROM", nullptr, 0},                 // ETROM_Init
@@ -48,36 +48,36 @@ const UnifBoardMapping bmap[] = {
     {"FS304", nullptr, 0},                 // UNLFS304_Init
     {"G-146", nullptr, 0},                 // BMCG146_Init
     {"GK-192", nullptr, 0},                // BMCGK192_Init
-    {"GS-2004", nullptr, 0},               // BMCGS2004_Init
-    {"GS-2013", nullptr, 0},               // BMCGS2013_Init
-    {"Ghostbusters63in1", nullptr, 0},     // BMCGhostbusters63in1_Init
-    {"H2288", nullptr, 0},                 // UNLH2288_Init
-    {"HKROM", nullptr, 0},                 // HKROM_Init
-    {"KOF97", nullptr, 0},                 // UNLKOF97_Init
-    {"KONAMI-QTAI", nullptr, 0},           // Mapper190_Init
-    {"KS7012", nullptr, 0},                // UNLKS7012_Init
-    {"KS7013B", nullptr, 0},               // UNLKS7013B_Init
-    {"KS7017", nullptr, 0},                // UNLKS7017_Init
-    {"KS7030", nullptr, 0},                // UNLKS7030_Init
-    {"KS7031", nullptr, 0},                // UNLKS7031_Init
-    {"KS7032", nullptr, 0},                // UNLKS7032_Init
-    {"KS7037", nullptr, 0},                // UNLKS7037_Init
-    {"KS7057", nullptr, 0},                // UNLKS7057_Init
-    {"LE05", nullptr, 0},                  // LE05_Init
-    {"LH10", nullptr, 0},                  // LH10_Init
-    {"LH32", nullptr, 0},                  // LH32_Init
-    {"LH53", nullptr, 0},                  // LH53_Init
-    {"MARIO1-MALEE2", nullptr, 0},         // MALEE_Init
+    {"GS-2004", BMCGS2004_Init, 0},
+    {"GS-2013", BMCGS2013_Init, 0},
+    {"Ghostbusters63in1", BMCGhostbusters63in1_Init, 0},
+    {"H2288", nullptr, 0},        // UNLH2288_Init
+    {"HKROM", nullptr, 0},        // HKROM_Init
+    {"KOF97", nullptr, 0},        // UNLKOF97_Init
+    {"KONAMI-QTAI", nullptr, 0},  // Mapper190_Init
+    {"KS7012", nullptr, 0},       // UNLKS7012_Init
+    {"KS7013B", nullptr, 0},      // UNLKS7013B_Init
+    {"KS7017", nullptr, 0},       // UNLKS7017_Init
+    {"KS7030", nullptr, 0},       // UNLKS7030_Init
+    {"KS7031", nullptr, 0},       // UNLKS7031_Init
+    {"KS7032", nullptr, 0},       // UNLKS7032_Init
+    {"KS7037", nullptr, 0},       // UNLKS7037_Init
+    {"KS7057", nullptr, 0},       // UNLKS7057_Init
+    {"LE05", LE05_Init, 0},
+    {"LH10", nullptr, 0},  // LH10_Init
+    {"LH32", nullptr, 0},  // LH32_Init
+    {"LH53", nullptr, 0},  // LH53_Init
+    {"MARIO1-MALEE2", MALEE_Init, 0},
     {"MHROM", MHROM_Init, 0},
-    {"N625092", nullptr, 0},  // UNLN625092_Init
+    {"N625092", UNLN625092_Init, 0},
     {"NROM", NROM_Init, 0},
     {"NROM-128", NROM_Init, 0},
     {"NROM-256", NROM_Init, 0},
-    {"NTBROM", nullptr, 0},                  // Mapper68_Init
-    {"NTD-03", nullptr, 0},                  // BMCNTD03_Init
-    {"NovelDiamond9999999in1", nullptr, 0},  // Novel_Init
-    {"OneBus", nullptr, 0},                  // UNLOneBus_Init
-    {"PEC-586", nullptr, 0},                 // UNLPEC586Init
+    {"NTBROM", nullptr, 0},  // Mapper68_Init
+    {"NTD-03", nullptr, 0},  // BMCNTD03_Init
+    {"NovelDiamond9999999in1", Novel_Init, 0},
+    {"OneBus", nullptr, 0},   // UNLOneBus_Init
+    {"PEC-586", nullptr, 0},  // UNLPEC586Init
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
     {"SA-002", nullptr, 0},                 // TCU02_Init
@@ -104,20 +104,20 @@ const UnifBoardMapping bmap[] = {
     {"SMB2J", nullptr, 0},                  // UNLSMB2J_Init
     {"SNROM", nullptr, 0},                  // SNROM_Init
     {"SOROM", nullptr, 0},                  // SOROM_Init
-    {"SSS-NROM-256", nullptr, 0},           // SSSNROM_Init
+    {"SSS-NROM-256", SSSNROM_Init, 0},
     {"SUNSOFT_UNROM", SUNSOFT_UNROM_Init, 0},
-    {"Sachen-74LS374N", nullptr, 0},       // S74LS374N_Init
-    {"Sachen-74LS374NA", nullptr, 0},      // S74LS374NA_Init
-    {"Sachen-8259A", nullptr, 0},          // S8259A_Init
-    {"Sachen-8259B", nullptr, 0},          // S8259B_Init
-    {"Sachen-8259C", nullptr, 0},          // S8259C_Init
-    {"Sachen-8259D", nullptr, 0},          // S8259D_Init
-    {"Super24in1SC03", nullptr, 0},        // Super24_Init
-    {"SuperHIK8in1", nullptr, 0},          // Mapper45_Init
-    {"Supervision16in1", nullptr, 0},      // Supervision16_Init
-    {"T-227-1", nullptr, 0},               // BMCT2271_Init
-    {"T-230", nullptr, 0},                 // UNLT230_Init
-    {"T-262", nullptr, 0},                 // BMCT262_Init
+    {"Sachen-74LS374N", nullptr, 0},   // S74LS374N_Init
+    {"Sachen-74LS374NA", nullptr, 0},  // S74LS374NA_Init
+    {"Sachen-8259A", nullptr, 0},      // S8259A_Init
+    {"Sachen-8259B", nullptr, 0},      // S8259B_Init
+    {"Sachen-8259C", nullptr, 0},      // S8259C_Init
+    {"Sachen-8259D", nullptr, 0},      // S8259D_Init
+    {"Super24in1SC03", nullptr, 0},    // Super24_Init
+    {"SuperHIK8in1", nullptr, 0},      // Mapper45_Init
+    {"Supervision16in1", Supervision16_Init, 0},
+    {"T-227-1", nullptr, 0},  // BMCT2271_Init
+    {"T-230", nullptr, 0},    // UNLT230_Init
+    {"T-262", BMCT262_Init, 0},
     {"TBROM", nullptr, 0},                 // TBROM_Init
     {"TC-U01-1.5M", nullptr, 0},           // TCU01_Init
     {"TEK90", nullptr, 0},                 // Mapper90_Init
@@ -133,7 +133,7 @@ const UnifBoardMapping bmap[] = {
     {"TR1ROM", nullptr, kUnifFourScreen},  // TFROM_Init
     {"TSROM", nullptr, 0},                 // TSROM_Init
     {"TVROM", nullptr, kUnifFourScreen},   // TLROM_Init
-    {"Transformer", nullptr, 0},           // Transformer_Init
+    {"Transformer", Transformer_Init, 0},
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
     {"VRC7", nullptr, 0},  // UNLVRC7_Init

@@ -106,9 +106,8 @@ TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
   EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
   EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
 
-  // Mapper 228 reads the header's own count (its board is not built yet, so it is refused
-  // after the report).
-  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 0);
+  // Mapper 228 reads the header's own count.
+  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 1);
   EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
 }
 
@@ -297,7 +296,7 @@ TEST_F(INesTest, BoardTable) {
     if (row->init) ++built;
   }
   EXPECT_EQ(rows, 179);
-  EXPECT_EQ(built, 70);
+  EXPECT_EQ(built, 110);
   int old_style = 0;
   for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
   EXPECT_EQ(old_style, 29);
