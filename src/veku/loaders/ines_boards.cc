@@ -17,7 +17,7 @@ const BoardMapping bmap[] = {
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, Mapper12_Init},
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},  // Mapper15_Init
+    {"100-in-1", 15, Mapper15_Init},
     {"Bandai", 16, Mapper16_Init},
     {"", 17, nullptr},  // Mapper17_Init
     {"", 18, Mapper18_Init},
@@ -26,10 +26,10 @@ const BoardMapping bmap[] = {
     {"Konami VRC2/VRC4", 22, Mapper22_Init},
     {"Konami VRC2/VRC4", 23, Mapper23_Init},
     {"Konami VRC2/VRC4", 25, Mapper25_Init},
-    {"INL-ROM", 28, nullptr},  // Mapper28_Init
+    {"INL-ROM", 28, Mapper28_Init},
     {"IREM G-101", 32, Mapper32_Init},
     {"TC0190FMC/TC0350FMR", 33, Mapper33_Init},
-    {"", 34, nullptr},              // Mapper34_Init
+    {"", 34, Mapper34_Init},
     {"Wario Land 2", 35, nullptr},  // UNLSC127_Init
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, Mapper37_Init},
@@ -41,7 +41,7 @@ const BoardMapping bmap[] = {
     {"TAITO TCxxx", 48, Mapper48_Init},
     {"", 49, Mapper49_Init},
     {"", 52, Mapper52_Init},
-    {"", 57, nullptr},  // Mapper57_Init
+    {"", 57, Mapper57_Init},
     {"", 58, nullptr},  // BMCGK192_Init
     {"", 59, nullptr},  // Mapper59_Init
     {"", 60, nullptr},  // BMCD1038_Init
@@ -50,11 +50,11 @@ const BoardMapping bmap[] = {
     {"", 70, Mapper70_Init},
     {"", 74, Mapper74_Init},
     {"Irem 74HC161/32", 78, Mapper78_Init},
-    {"", 82, nullptr},  // Mapper82_Init
+    {"", 82, Mapper82_Init},
     {"", 83, nullptr},  // Mapper83_Init
     {"", 86, Mapper86_Init},
     {"", 87, Mapper87_Init},
-    {"", 88, nullptr},  // Mapper88_Init
+    {"", 88, Mapper88_Init},
     {"", 89, Mapper89_Init},
     {"", 90, Mapper90_Init},
     {"", 91, nullptr},  // Mapper91_Init
@@ -64,14 +64,14 @@ const BoardMapping bmap[] = {
     {"", 95, nullptr},  // Mapper95_Init
     {"", 96, nullptr},  // Mapper96_Init
     {"", 97, Mapper97_Init},
-    {"", 99, nullptr},  // Mapper99_Init
+    {"", 99, Mapper99_Init},
     {"", 101, Mapper101_Init},
-    {"", 103, nullptr},  // Mapper103_Init
+    {"", 103, Mapper103_Init},
     {"", 105, Mapper105_Init},
     {"", 106, nullptr},  // Mapper106_Init
     {"", 107, Mapper107_Init},
-    {"", 108, nullptr},  // Mapper108_Init
-    {"", 112, nullptr},  // Mapper112_Init
+    {"", 108, Mapper108_Init},
+    {"", 112, Mapper112_Init},
     {"", 113, Mapper113_Init},
     {"", 114, Mapper114_Init},
     {"", 115, Mapper115_Init},
@@ -79,12 +79,12 @@ const BoardMapping bmap[] = {
     {"", 117, nullptr},  // Mapper117_Init
     {"TSKROM", 118, TKSROM_Init},
     {"", 119, Mapper119_Init},
-    {"", 120, nullptr},  // Mapper120_Init
+    {"", 120, Mapper120_Init},
     {"", 121, Mapper121_Init},
     {"UNLH2288", 123, UNLH2288_Init},
-    {"", 125, nullptr},          // LH32_Init
-    {"UNL22211", 132, nullptr},  // UNL22211_Init
-    {"SA72008", 133, nullptr},   // SA72008_Init
+    {"", 125, nullptr},  // LH32_Init
+    {"UNL22211", 132, UNL22211_Init},
+    {"SA72008", 133, nullptr},  // SA72008_Init
     {"", 134, Mapper134_Init},
     {"TCU02", 136, nullptr},   // TCU02_Init
     {"S8259D", 137, nullptr},  // S8259D_Init
@@ -101,39 +101,39 @@ const BoardMapping bmap[] = {
     {"SA0037", 148, nullptr},     // SA0037_Init
     {"SA0036", 149, nullptr},     // SA0036_Init
     {"S74LS374N", 150, nullptr},  // S74LS374N_Init
-    {"", 151, nullptr},           // Mapper151_Init
+    {"", 151, Mapper151_Init},
     {"", 152, Mapper152_Init},
     {"", 153, Mapper153_Init},
-    {"", 154, nullptr},  // Mapper154_Init
+    {"", 154, Mapper154_Init},
     {"", 155, Mapper155_Init},
-    {"", 156, nullptr},  // Mapper156_Init
+    {"", 156, Mapper156_Init},
     {"", 157, Mapper157_Init},
     {"SA009", 160, nullptr},  // SA009_Init
     {"", 162, nullptr},       // UNLFS304_Init
     {"", 163, nullptr},       // Mapper163_Init
     {"", 164, nullptr},       // Mapper164_Init
     {"", 165, Mapper165_Init},
-    {"", 168, nullptr},  // Mapper168_Init
-    {"", 170, nullptr},  // Mapper170_Init
+    {"", 168, Mapper168_Init},
+    {"", 170, Mapper170_Init},
     {"", 171, Mapper171_Init},
-    {"", 172, nullptr},  // Mapper172_Init
-    {"", 173, nullptr},  // Mapper173_Init
-    {"", 175, nullptr},  // Mapper175_Init
+    {"", 172, Mapper172_Init},
+    {"", 173, Mapper173_Init},
+    {"", 175, Mapper175_Init},
     {"BMCFK23C", 176, BMCFK23C_Init},
-    {"", 177, nullptr},  // Mapper177_Init
-    {"", 178, nullptr},  // Mapper178_Init
+    {"", 177, Mapper177_Init},
+    {"", 178, Mapper178_Init},
     {"", 180, Mapper180_Init},
-    {"", 181, nullptr},  // Mapper181_Init
+    {"", 181, Mapper181_Init},
     {"", 183, nullptr},  // Mapper183_Init
     {"", 184, Mapper184_Init},
-    {"", 185, nullptr},  // Mapper185_Init
-    {"", 186, nullptr},  // Mapper186_Init
+    {"", 185, Mapper185_Init},
+    {"", 186, Mapper186_Init},
     {"", 187, Mapper187_Init},
-    {"", 188, nullptr},  // Mapper188_Init
+    {"", 188, Mapper188_Init},
     {"", 189, Mapper189_Init},
     {"", 191, Mapper191_Init},
     {"", 192, Mapper192_Init},
-    {"", 193, nullptr},  // Mapper193_Init
+    {"", 193, Mapper193_Init},
     {"", 194, Mapper194_Init},
     {"", 195, Mapper195_Init},
     {"", 196, Mapper196_Init},
@@ -146,7 +146,7 @@ const BoardMapping bmap[] = {
     {"", 203, Mapper203_Init},
     {"", 204, nullptr},  // Mapper204_Init
     {"", 205, Mapper205_Init},
-    {"DEIROM", 206, nullptr},  // DEIROM_Init
+    {"DEIROM", 206, DEIROM_Init},
     {"", 208, Mapper208_Init},
     {"", 209, Mapper209_Init},
     {"", 210, Mapper210_Init},
@@ -155,31 +155,31 @@ const BoardMapping bmap[] = {
     {"", 213, nullptr},  // Mapper213_Init
     {"", 214, nullptr},  // Mapper214_Init
     {"", 215, UNL8237_Init},
-    {"", 216, nullptr},  // Mapper216_Init
+    {"", 216, Mapper216_Init},
     {"", 217, nullptr},  // Mapper217_Init
     {"UNLA9746", 219, UNLA9746_Init},
-    {"Debug Mapper", 220, nullptr},        // UNLKS7057_Init
-    {"UNLN625092", 221, nullptr},          // UNLN625092_Init
-    {"", 222, nullptr},                    // Mapper222_Init
-    {"", 225, nullptr},                    // Mapper225_Init
-    {"BMC 22+20-in-1", 226, nullptr},      // Mapper226_Init
-    {"", 227, nullptr},                    // Mapper227_Init
-    {"", 228, nullptr},                    // Mapper228_Init
-    {"", 229, nullptr},                    // Mapper229_Init
-    {"BMC 22-in-1+Contra", 230, nullptr},  // Mapper230_Init
-    {"", 231, nullptr},                    // Mapper231_Init
-    {"BMC QUATTRO", 232, nullptr},         // Mapper232_Init
-    {"BMC 22+20-in-1 RST", 233, nullptr},  // Mapper233_Init
-    {"BMC MAXI", 234, nullptr},            // Mapper234_Init
-    {"", 235, nullptr},                    // Mapper235_Init
+    {"Debug Mapper", 220, nullptr},  // UNLKS7057_Init
+    {"UNLN625092", 221, UNLN625092_Init},
+    {"", 222, nullptr},  // Mapper222_Init
+    {"", 225, Mapper225_Init},
+    {"BMC 22+20-in-1", 226, Mapper226_Init},
+    {"", 227, nullptr},  // Mapper227_Init
+    {"", 228, Mapper228_Init},
+    {"", 229, nullptr},  // Mapper229_Init
+    {"BMC 22-in-1+Contra", 230, Mapper230_Init},
+    {"", 231, nullptr},  // Mapper231_Init
+    {"BMC QUATTRO", 232, Mapper232_Init},
+    {"BMC 22+20-in-1 RST", 233, Mapper233_Init},
+    {"BMC MAXI", 234, Mapper234_Init},
+    {"", 235, Mapper235_Init},
     {"UNL6035052", 238, UNL6035052_Init},
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
     {"", 242, nullptr},            // Mapper242_Init
     {"S74LS374NA", 243, nullptr},  // S74LS374NA_Init
-    {"DECATHLON", 244, nullptr},   // Mapper244_Init
+    {"DECATHLON", 244, Mapper244_Init},
     {"", 245, Mapper245_Init},
-    {"FONG SHEN BANG", 246, nullptr},  // Mapper246_Init
+    {"FONG SHEN BANG", 246, Mapper246_Init},
     {"", 249, Mapper249_Init},
     {"", 250, Mapper250_Init},
     {"SAN GUO ZHI PIRATE", 252, Mapper252_Init},

@@ -107,9 +107,8 @@ TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
   EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
   EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
 
-  // Mapper 228 reads the header's own count (its board is not built yet, so it is refused
-  // after the report).
-  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 0);
+  // Mapper 228 reads the header's own count.
+  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 1);
   EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
 }
 
