@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/files.h"
 #include "support/disk_image.h"
@@ -14,6 +16,7 @@
 #include "support/nsf_image.h"
 #include "support/scratch_dir.h"
 #include "support/unif_image.h"
+#include "veku/loaders/ines.h"
 #include "veku/loaders/unif.h"
 
 namespace {
@@ -234,6 +237,35 @@ TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, RestoreTest, testing::ValuesIn(kBoards),
+                         [](const testing::TestParamInfo<Board>& info) { return info.param.name; });
+
+// Every other board that a row of the iNES tables selects, on a plain recipe, so that no board
+// escapes the test for want of a hand-made row.
+std::vector<Board> TableRowsWithoutTheirOwnRow() {
+  std::set<int> covered;
+  for (const Board& board : kBoards) {
+    if (board.kind == Kind::kCartridge) covered.insert(board.recipe.mapper);
+  }
+  static std::vector<std::string> names;  // the rows keep pointers into these
+  names.clear();
+  names.reserve(512);
+  std::vector<Board> boards;
+  auto add = [&](int mapper) {
+    if (covered.count(mapper) != 0) return;
+    covered.insert(mapper);
+    names.push_back("table_mapper" + std::to_string(mapper));
+    boards.push_back({names.back().c_str(), {.mapper = mapper, .prg_kib = 256, .chr_kib = 128}});
+  };
+  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
+    if (row->init != nullptr) add(row->number);
+  }
+  for (int n = 0; n < 256; ++n) {
+    if (iNESIsOldStyleMapper(n) && MapInitTab[n] != nullptr) add(n);
+  }
+  return boards;
+}
+
+INSTANTIATE_TEST_SUITE_P(TableRows, RestoreTest, testing::ValuesIn(TableRowsWithoutTheirOwnRow()),
                          [](const testing::TestParamInfo<Board>& info) { return info.param.name; });
 
 #ifdef ZESTREL_SANITIZE
