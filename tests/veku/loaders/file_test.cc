@@ -77,7 +77,9 @@ void ClaimUncompressedSize(Bytes& zip, uint32 size) {
 }
 
 Bytes Gzip(const Bytes& data) {
-  const std::string path = (fs::temp_directory_path() / "veku_file_test_gzip.tmp").string();
+  const std::string path =
+      (fs::temp_directory_path() / ("veku_file_test_gzip_" + std::to_string(::getpid()) + ".tmp"))
+          .string();
   gzFile gz = gzopen(path.c_str(), "wb");
   gzwrite(gz, data.data(), static_cast<unsigned>(data.size()));
   gzclose(gz);

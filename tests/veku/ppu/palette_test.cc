@@ -1,6 +1,7 @@
 #include "veku/ppu/palette.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -38,8 +39,10 @@ class PaletteTest : public ::testing::Test {
     // The palette side file is <base directory>/<image name>.pal.
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
     VEKUI_SetBaseDirectory(dir.string());
-    GetFileBase((dir / "veku_palette_test.nes").string().c_str());
-    file_ = dir / "veku_palette_test.pal";
+    // Cases run side by side in processes of their own: each needs a name of its own.
+    const std::string base = "veku_palette_test_" + std::to_string(::getpid());
+    GetFileBase((dir / (base + ".nes")).string().c_str());
+    file_ = dir / (base + ".pal");
     std::filesystem::remove(file_);
     VEKU_LoadGamePalette();
     VEKU_ResetPalette();
