@@ -59,6 +59,22 @@ const Board kBoards[] = {
     {"a9746", {.mapper = 219, .prg_kib = 128, .chr_kib = 256}},
     {"mapper245", {.mapper = 245, .prg_kib = 256, .chr_kib = 0}},
     {"mapper249", {.mapper = 249, .prg_kib = 256, .chr_kib = 256}},
+    {"gk192", {.mapper = 58, .prg_kib = 256, .chr_kib = 64}},
+    {"mapper59", {.mapper = 59, .prg_kib = 256, .chr_kib = 64}},
+    {"d1038", {.mapper = 60, .prg_kib = 256, .chr_kib = 64}},
+    {"mapper92", {.mapper = 92, .prg_kib = 256, .chr_kib = 128}},
+    {"mapper200", {.mapper = 200, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper201", {.mapper = 201, .prg_kib = 128, .chr_kib = 32}},
+    {"mapper202", {.mapper = 202, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper204", {.mapper = 204, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper212", {.mapper = 212, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper213", {.mapper = 213, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper214", {.mapper = 214, .prg_kib = 64, .chr_kib = 32}},
+    {"mapper217", {.mapper = 217, .prg_kib = 128, .chr_kib = 64}},
+    {"mapper227_work_ram", {.mapper = 227, .prg_kib = 512, .chr_kib = 0}},
+    {"mapper229", {.mapper = 229, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper231", {.mapper = 231, .prg_kib = 512, .chr_kib = 0}},
+    {"mapper242_work_ram", {.mapper = 242, .prg_kib = 512, .chr_kib = 0}},
 };
 
 // The restored frames that are also replayed in a fresh process.

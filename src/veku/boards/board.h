@@ -108,6 +108,14 @@ void UNLSL1632_Init(CartInfo* info);
 void SA9602B_Init(CartInfo* info);
 void UNLKOF97_Init(CartInfo* info);
 
+// Address-latch boards that only the UNIF table names.
+void UNLCC21_Init(CartInfo* info);
+void UNL43272_Init(CartInfo* info);
+void BMC190in1_Init(CartInfo* info);
+void BMC810544CA1_Init(CartInfo* info);
+void BMCNTD03_Init(CartInfo* info);
+void BMCG146_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

@@ -42,9 +42,9 @@ const BoardMapping bmap[] = {
     {"", 49, Mapper49_Init},
     {"", 52, Mapper52_Init},
     {"", 57, nullptr},  // Mapper57_Init
-    {"", 58, nullptr},  // BMCGK192_Init
-    {"", 59, nullptr},  // Mapper59_Init
-    {"", 60, nullptr},  // BMCD1038_Init
+    {"", 58, BMCGK192_Init},
+    {"", 59, Mapper59_Init},
+    {"", 60, BMCD1038_Init},
     {"MHOM", 66, MHROM_Init},
     {"Sunsoft Mapper #4", 68, nullptr},  // Mapper68_Init
     {"", 70, Mapper70_Init},
@@ -58,7 +58,7 @@ const BoardMapping bmap[] = {
     {"", 89, Mapper89_Init},
     {"", 90, nullptr},  // Mapper90_Init
     {"", 91, nullptr},  // Mapper91_Init
-    {"", 92, nullptr},  // Mapper92_Init
+    {"", 92, Mapper92_Init},
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
     {"", 94, Mapper94_Init},
     {"", 95, nullptr},  // Mapper95_Init
@@ -140,34 +140,34 @@ const BoardMapping bmap[] = {
     {"", 197, Mapper197_Init},
     {"", 198, Mapper198_Init},
     {"", 199, Mapper199_Init},
-    {"", 200, nullptr},  // Mapper200_Init
-    {"", 201, nullptr},  // Mapper201_Init
-    {"", 202, nullptr},  // Mapper202_Init
+    {"", 200, Mapper200_Init},
+    {"", 201, Mapper201_Init},
+    {"", 202, Mapper202_Init},
     {"", 203, Mapper203_Init},
-    {"", 204, nullptr},  // Mapper204_Init
+    {"", 204, Mapper204_Init},
     {"", 205, Mapper205_Init},
     {"DEIROM", 206, nullptr},  // DEIROM_Init
     {"", 208, Mapper208_Init},
     {"", 209, nullptr},  // Mapper209_Init
     {"", 210, nullptr},  // Mapper210_Init
     {"", 211, nullptr},  // Mapper211_Init
-    {"", 212, nullptr},  // Mapper212_Init
-    {"", 213, nullptr},  // Mapper213_Init
-    {"", 214, nullptr},  // Mapper214_Init
+    {"", 212, Mapper212_Init},
+    {"", 213, Mapper213_Init},
+    {"", 214, Mapper214_Init},
     {"", 215, UNL8237_Init},
     {"", 216, nullptr},  // Mapper216_Init
-    {"", 217, nullptr},  // Mapper217_Init
+    {"", 217, Mapper217_Init},
     {"UNLA9746", 219, UNLA9746_Init},
-    {"Debug Mapper", 220, nullptr},        // UNLKS7057_Init
-    {"UNLN625092", 221, nullptr},          // UNLN625092_Init
-    {"", 222, nullptr},                    // Mapper222_Init
-    {"", 225, nullptr},                    // Mapper225_Init
-    {"BMC 22+20-in-1", 226, nullptr},      // Mapper226_Init
-    {"", 227, nullptr},                    // Mapper227_Init
-    {"", 228, nullptr},                    // Mapper228_Init
-    {"", 229, nullptr},                    // Mapper229_Init
+    {"Debug Mapper", 220, nullptr},    // UNLKS7057_Init
+    {"UNLN625092", 221, nullptr},      // UNLN625092_Init
+    {"", 222, nullptr},                // Mapper222_Init
+    {"", 225, nullptr},                // Mapper225_Init
+    {"BMC 22+20-in-1", 226, nullptr},  // Mapper226_Init
+    {"", 227, Mapper227_Init},
+    {"", 228, nullptr},  // Mapper228_Init
+    {"", 229, Mapper229_Init},
     {"BMC 22-in-1+Contra", 230, nullptr},  // Mapper230_Init
-    {"", 231, nullptr},                    // Mapper231_Init
+    {"", 231, Mapper231_Init},
     {"BMC QUATTRO", 232, nullptr},         // Mapper232_Init
     {"BMC 22+20-in-1 RST", 233, nullptr},  // Mapper233_Init
     {"BMC MAXI", 234, nullptr},            // Mapper234_Init
@@ -175,7 +175,7 @@ const BoardMapping bmap[] = {
     {"UNL6035052", 238, UNL6035052_Init},
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
-    {"", 242, nullptr},            // Mapper242_Init
+    {"", 242, Mapper242_Init},
     {"S74LS374NA", 243, nullptr},  // S74LS374NA_Init
     {"DECATHLON", 244, nullptr},   // Mapper244_Init
     {"", 245, Mapper245_Init},

@@ -7,34 +7,34 @@ namespace unif {
 
 const UnifBoardMapping bmap[] = {
     {"11160", BMC11160_Init, 0},
-    {"12-IN-1", nullptr, 0},           // BMC12IN1_Init
-    {"13in1JY110", nullptr, 0},        // BMC13in1JY110_Init
-    {"190in1", nullptr, 0},            // BMC190in1_Init
+    {"12-IN-1", nullptr, 0},     // BMC12IN1_Init
+    {"13in1JY110", nullptr, 0},  // BMC13in1JY110_Init
+    {"190in1", BMC190in1_Init, 0},
     {"22211", nullptr, 0},             // UNL22211_Init
     {"3D-BLOCK", nullptr, 0},          // UNL3DBlock_Init
     {"411120-C", nullptr, 0},          // BMC411120C_Init
     {"42in1ResetSwitch", nullptr, 0},  // Mapper226_Init
-    {"43272", nullptr, 0},             // UNL43272_Init
-    {"603-5052", nullptr, 0},          // UNL6035052_Init
-    {"64in1NoRepeat", nullptr, 0},     // BMC64in1nr_Init
-    {"70in1", nullptr, 0},             // BMC70in1_Init
-    {"70in1B", nullptr, 0},            // BMC70in1B_Init
-    {"810544-C-A1", nullptr, 0},       // BMC810544CA1_Init
-    {"8157", nullptr, 0},              // UNL8157_Init
-    {"8237", nullptr, 0},              // UNL8237_Init
-    {"8237A", nullptr, 0},             // UNL8237A_Init
-    {"830118C", nullptr, 0},           // BMC830118C_Init
+    {"43272", UNL43272_Init, 0},
+    {"603-5052", nullptr, 0},       // UNL6035052_Init
+    {"64in1NoRepeat", nullptr, 0},  // BMC64in1nr_Init
+    {"70in1", nullptr, 0},          // BMC70in1_Init
+    {"70in1B", nullptr, 0},         // BMC70in1B_Init
+    {"810544-C-A1", BMC810544CA1_Init, 0},
+    {"8157", nullptr, 0},     // UNL8157_Init
+    {"8237", nullptr, 0},     // UNL8237_Init
+    {"8237A", nullptr, 0},    // UNL8237A_Init
+    {"830118C", nullptr, 0},  // BMC830118C_Init
     {"A65AS", BMCA65AS_Init, 0},
     {"AC08", nullptr, 0},  // AC08_Init
     {"ANROM", ANROM_Init, 0},
-    {"AX5705", nullptr, 0},     // UNLAX5705_Init
-    {"BB", nullptr, 0},         // UNLBB_Init
-    {"BS-5", nullptr, 0},       // BMCBS5_Init
-    {"CC-21", nullptr, 0},      // UNLCC21_Init
+    {"AX5705", nullptr, 0},  // UNLAX5705_Init
+    {"BB", nullptr, 0},      // UNLBB_Init
+    {"BS-5", nullptr, 0},    // BMCBS5_Init
+    {"CC-21", UNLCC21_Init, 0},
     {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},                 // BMCD1038_Init
+    {"D1038", BMCD1038_Init, 0},
     {"DANCE", nullptr, 0},                 // UNLOneBus_Init
     {"DANCE2000", nullptr, 0},             // UNLD2000_Init
     {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
@@ -46,35 +46,35 @@ const UnifBoardMapping bmap[] = {
     {"FK23C", nullptr, kUnifChrRam128K},   // BMCFK23C_Init
     {"FK23CA", nullptr, kUnifChrRam128K},  // BMCFK23CA_Init
     {"FS304", nullptr, 0},                 // UNLFS304_Init
-    {"G-146", nullptr, 0},                 // BMCG146_Init
-    {"GK-192", nullptr, 0},                // BMCGK192_Init
-    {"GS-2004", nullptr, 0},               // BMCGS2004_Init
-    {"GS-2013", nullptr, 0},               // BMCGS2013_Init
-    {"Ghostbusters63in1", nullptr, 0},     // BMCGhostbusters63in1_Init
-    {"H2288", nullptr, 0},                 // UNLH2288_Init
-    {"HKROM", nullptr, 0},                 // HKROM_Init
-    {"KOF97", nullptr, 0},                 // UNLKOF97_Init
-    {"KONAMI-QTAI", nullptr, 0},           // Mapper190_Init
-    {"KS7012", nullptr, 0},                // UNLKS7012_Init
-    {"KS7013B", nullptr, 0},               // UNLKS7013B_Init
-    {"KS7017", nullptr, 0},                // UNLKS7017_Init
-    {"KS7030", nullptr, 0},                // UNLKS7030_Init
-    {"KS7031", nullptr, 0},                // UNLKS7031_Init
-    {"KS7032", nullptr, 0},                // UNLKS7032_Init
-    {"KS7037", nullptr, 0},                // UNLKS7037_Init
-    {"KS7057", nullptr, 0},                // UNLKS7057_Init
-    {"LE05", nullptr, 0},                  // LE05_Init
-    {"LH10", nullptr, 0},                  // LH10_Init
-    {"LH32", nullptr, 0},                  // LH32_Init
-    {"LH53", nullptr, 0},                  // LH53_Init
-    {"MARIO1-MALEE2", nullptr, 0},         // MALEE_Init
+    {"G-146", BMCG146_Init, 0},
+    {"GK-192", BMCGK192_Init, 0},
+    {"GS-2004", nullptr, 0},            // BMCGS2004_Init
+    {"GS-2013", nullptr, 0},            // BMCGS2013_Init
+    {"Ghostbusters63in1", nullptr, 0},  // BMCGhostbusters63in1_Init
+    {"H2288", nullptr, 0},              // UNLH2288_Init
+    {"HKROM", nullptr, 0},              // HKROM_Init
+    {"KOF97", nullptr, 0},              // UNLKOF97_Init
+    {"KONAMI-QTAI", nullptr, 0},        // Mapper190_Init
+    {"KS7012", nullptr, 0},             // UNLKS7012_Init
+    {"KS7013B", nullptr, 0},            // UNLKS7013B_Init
+    {"KS7017", nullptr, 0},             // UNLKS7017_Init
+    {"KS7030", nullptr, 0},             // UNLKS7030_Init
+    {"KS7031", nullptr, 0},             // UNLKS7031_Init
+    {"KS7032", nullptr, 0},             // UNLKS7032_Init
+    {"KS7037", nullptr, 0},             // UNLKS7037_Init
+    {"KS7057", nullptr, 0},             // UNLKS7057_Init
+    {"LE05", nullptr, 0},               // LE05_Init
+    {"LH10", nullptr, 0},               // LH10_Init
+    {"LH32", nullptr, 0},               // LH32_Init
+    {"LH53", nullptr, 0},               // LH53_Init
+    {"MARIO1-MALEE2", nullptr, 0},      // MALEE_Init
     {"MHROM", MHROM_Init, 0},
     {"N625092", nullptr, 0},  // UNLN625092_Init
     {"NROM", NROM_Init, 0},
     {"NROM-128", NROM_Init, 0},
     {"NROM-256", NROM_Init, 0},
-    {"NTBROM", nullptr, 0},                  // Mapper68_Init
-    {"NTD-03", nullptr, 0},                  // BMCNTD03_Init
+    {"NTBROM", nullptr, 0},  // Mapper68_Init
+    {"NTD-03", BMCNTD03_Init, 0},
     {"NovelDiamond9999999in1", nullptr, 0},  // Novel_Init
     {"OneBus", nullptr, 0},                  // UNLOneBus_Init
     {"PEC-586", nullptr, 0},                 // UNLPEC586Init
