@@ -75,6 +75,21 @@ const Board kBoards[] = {
     {"mapper229", {.mapper = 229, .prg_kib = 256, .chr_kib = 256}},
     {"mapper231", {.mapper = 231, .prg_kib = 512, .chr_kib = 0}},
     {"mapper242_work_ram", {.mapper = 242, .prg_kib = 512, .chr_kib = 0}},
+    {"sa72008", {.mapper = 133, .prg_kib = 64, .chr_kib = 32}},
+    {"tcu02", {.mapper = 136, .prg_kib = 32, .chr_kib = 32}},
+    {"s8259d", {.mapper = 137, .prg_kib = 256, .chr_kib = 128}},
+    {"s8259b", {.mapper = 138, .prg_kib = 256, .chr_kib = 128}},
+    {"s8259c", {.mapper = 139, .prg_kib = 256, .chr_kib = 256}},
+    {"s8259a", {.mapper = 141, .prg_kib = 256, .chr_kib = 128}},
+    {"tca01", {.mapper = 143, .prg_kib = 32, .chr_kib = 8}},
+    {"sa72007", {.mapper = 145, .prg_kib = 32, .chr_kib = 16}},
+    {"sa0161m", {.mapper = 146, .prg_kib = 64, .chr_kib = 64}},
+    {"tcu01", {.mapper = 147, .prg_kib = 128, .chr_kib = 128}},
+    {"sa0037", {.mapper = 148, .prg_kib = 64, .chr_kib = 64}},
+    {"sa0036", {.mapper = 149, .prg_kib = 32, .chr_kib = 16}},
+    {"s74ls374n", {.mapper = 150, .prg_kib = 256, .chr_kib = 128}},
+    {"sa009", {.mapper = 160, .prg_kib = 32, .chr_kib = 16}},
+    {"s74ls374na", {.mapper = 243, .prg_kib = 64, .chr_kib = 128}},
 };
 
 // The restored frames that are also replayed in a fresh process.

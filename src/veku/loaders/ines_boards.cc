@@ -84,34 +84,34 @@ const BoardMapping bmap[] = {
     {"UNLH2288", 123, UNLH2288_Init},
     {"", 125, nullptr},          // LH32_Init
     {"UNL22211", 132, nullptr},  // UNL22211_Init
-    {"SA72008", 133, nullptr},   // SA72008_Init
+    {"SA72008", 133, SA72008_Init},
     {"", 134, Mapper134_Init},
-    {"TCU02", 136, nullptr},   // TCU02_Init
-    {"S8259D", 137, nullptr},  // S8259D_Init
-    {"S8259B", 138, nullptr},  // S8259B_Init
-    {"S8259C", 139, nullptr},  // S8259C_Init
+    {"TCU02", 136, TCU02_Init},
+    {"S8259D", 137, S8259D_Init},
+    {"S8259B", 138, S8259B_Init},
+    {"S8259C", 139, S8259C_Init},
     {"", 140, Mapper140_Init},
-    {"S8259A", 141, nullptr},     // S8259A_Init
+    {"S8259A", 141, S8259A_Init},
     {"UNLKS7032", 142, nullptr},  // UNLKS7032_Init
-    {"TCA01", 143, nullptr},      // TCA01_Init
+    {"TCA01", 143, TCA01_Init},
     {"", 144, Mapper144_Init},
-    {"SA72007", 145, nullptr},    // SA72007_Init
-    {"SA0161M", 146, nullptr},    // SA0161M_Init
-    {"TCU01", 147, nullptr},      // TCU01_Init
-    {"SA0037", 148, nullptr},     // SA0037_Init
-    {"SA0036", 149, nullptr},     // SA0036_Init
-    {"S74LS374N", 150, nullptr},  // S74LS374N_Init
-    {"", 151, nullptr},           // Mapper151_Init
+    {"SA72007", 145, SA72007_Init},
+    {"SA0161M", 146, SA0161M_Init},
+    {"TCU01", 147, TCU01_Init},
+    {"SA0037", 148, SA0037_Init},
+    {"SA0036", 149, SA0036_Init},
+    {"S74LS374N", 150, S74LS374N_Init},
+    {"", 151, nullptr},  // Mapper151_Init
     {"", 152, Mapper152_Init},
     {"", 153, nullptr},  // Mapper153_Init
     {"", 154, nullptr},  // Mapper154_Init
     {"", 155, Mapper155_Init},
-    {"", 156, nullptr},       // Mapper156_Init
-    {"", 157, nullptr},       // Mapper157_Init
-    {"SA009", 160, nullptr},  // SA009_Init
-    {"", 162, nullptr},       // UNLFS304_Init
-    {"", 163, nullptr},       // Mapper163_Init
-    {"", 164, nullptr},       // Mapper164_Init
+    {"", 156, nullptr},  // Mapper156_Init
+    {"", 157, nullptr},  // Mapper157_Init
+    {"SA009", 160, SA009_Init},
+    {"", 162, nullptr},  // UNLFS304_Init
+    {"", 163, nullptr},  // Mapper163_Init
+    {"", 164, nullptr},  // Mapper164_Init
     {"", 165, Mapper165_Init},
     {"", 168, nullptr},  // Mapper168_Init
     {"", 170, nullptr},  // Mapper170_Init
@@ -176,8 +176,8 @@ const BoardMapping bmap[] = {
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
     {"", 242, Mapper242_Init},
-    {"S74LS374NA", 243, nullptr},  // S74LS374NA_Init
-    {"DECATHLON", 244, nullptr},   // Mapper244_Init
+    {"S74LS374NA", 243, S74LS374NA_Init},
+    {"DECATHLON", 244, nullptr},  // Mapper244_Init
     {"", 245, Mapper245_Init},
     {"FONG SHEN BANG", 246, nullptr},  // Mapper246_Init
     {"", 249, Mapper249_Init},

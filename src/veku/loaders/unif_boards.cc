@@ -80,46 +80,46 @@ const UnifBoardMapping bmap[] = {
     {"PEC-586", nullptr, 0},                 // UNLPEC586Init
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
-    {"SA-002", nullptr, 0},                 // TCU02_Init
-    {"SA-0036", nullptr, 0},                // SA0036_Init
-    {"SA-0037", nullptr, 0},                // SA0037_Init
-    {"SA-009", nullptr, 0},                 // SA009_Init
-    {"SA-016-1M", nullptr, 0},              // SA0161M_Init
-    {"SA-72007", nullptr, 0},               // SA72007_Init
-    {"SA-72008", nullptr, 0},               // SA72008_Init
+    {"SA-002", TCU02_Init, 0},
+    {"SA-0036", SA0036_Init, 0},
+    {"SA-0037", SA0037_Init, 0},
+    {"SA-009", SA009_Init, 0},
+    {"SA-016-1M", SA0161M_Init, 0},
+    {"SA-72007", SA72007_Init, 0},
+    {"SA-72008", SA72008_Init, 0},
     {"SA-9602B", nullptr, kUnifChrRam32K},  // SA9602B_Init
-    {"SA-NROM", nullptr, 0},                // TCA01_Init
-    {"SAROM", nullptr, 0},                  // SAROM_Init
-    {"SBROM", nullptr, 0},                  // SBROM_Init
-    {"SC-127", nullptr, 0},                 // UNLSC127_Init
-    {"SCROM", nullptr, 0},                  // SCROM_Init
-    {"SEROM", nullptr, 0},                  // SEROM_Init
-    {"SGROM", nullptr, 0},                  // SGROM_Init
-    {"SHERO", nullptr, 0},                  // UNLSHeroes_Init
-    {"SKROM", nullptr, 0},                  // SKROM_Init
-    {"SL12", nullptr, 0},                   // UNLSL12_Init
-    {"SL1632", nullptr, 0},                 // UNLSL1632_Init
-    {"SL1ROM", nullptr, 0},                 // SL1ROM_Init
-    {"SLROM", nullptr, 0},                  // SLROM_Init
-    {"SMB2J", nullptr, 0},                  // UNLSMB2J_Init
-    {"SNROM", nullptr, 0},                  // SNROM_Init
-    {"SOROM", nullptr, 0},                  // SOROM_Init
-    {"SSS-NROM-256", nullptr, 0},           // SSSNROM_Init
+    {"SA-NROM", TCA01_Init, 0},
+    {"SAROM", nullptr, 0},         // SAROM_Init
+    {"SBROM", nullptr, 0},         // SBROM_Init
+    {"SC-127", nullptr, 0},        // UNLSC127_Init
+    {"SCROM", nullptr, 0},         // SCROM_Init
+    {"SEROM", nullptr, 0},         // SEROM_Init
+    {"SGROM", nullptr, 0},         // SGROM_Init
+    {"SHERO", nullptr, 0},         // UNLSHeroes_Init
+    {"SKROM", nullptr, 0},         // SKROM_Init
+    {"SL12", nullptr, 0},          // UNLSL12_Init
+    {"SL1632", nullptr, 0},        // UNLSL1632_Init
+    {"SL1ROM", nullptr, 0},        // SL1ROM_Init
+    {"SLROM", nullptr, 0},         // SLROM_Init
+    {"SMB2J", nullptr, 0},         // UNLSMB2J_Init
+    {"SNROM", nullptr, 0},         // SNROM_Init
+    {"SOROM", nullptr, 0},         // SOROM_Init
+    {"SSS-NROM-256", nullptr, 0},  // SSSNROM_Init
     {"SUNSOFT_UNROM", SUNSOFT_UNROM_Init, 0},
-    {"Sachen-74LS374N", nullptr, 0},       // S74LS374N_Init
-    {"Sachen-74LS374NA", nullptr, 0},      // S74LS374NA_Init
-    {"Sachen-8259A", nullptr, 0},          // S8259A_Init
-    {"Sachen-8259B", nullptr, 0},          // S8259B_Init
-    {"Sachen-8259C", nullptr, 0},          // S8259C_Init
-    {"Sachen-8259D", nullptr, 0},          // S8259D_Init
-    {"Super24in1SC03", nullptr, 0},        // Super24_Init
-    {"SuperHIK8in1", nullptr, 0},          // Mapper45_Init
-    {"Supervision16in1", nullptr, 0},      // Supervision16_Init
-    {"T-227-1", nullptr, 0},               // BMCT2271_Init
-    {"T-230", nullptr, 0},                 // UNLT230_Init
-    {"T-262", nullptr, 0},                 // BMCT262_Init
-    {"TBROM", nullptr, 0},                 // TBROM_Init
-    {"TC-U01-1.5M", nullptr, 0},           // TCU01_Init
+    {"Sachen-74LS374N", S74LS374N_Init, 0},
+    {"Sachen-74LS374NA", S74LS374NA_Init, 0},
+    {"Sachen-8259A", S8259A_Init, 0},
+    {"Sachen-8259B", S8259B_Init, 0},
+    {"Sachen-8259C", S8259C_Init, 0},
+    {"Sachen-8259D", S8259D_Init, 0},
+    {"Super24in1SC03", nullptr, 0},    // Super24_Init
+    {"SuperHIK8in1", nullptr, 0},      // Mapper45_Init
+    {"Supervision16in1", nullptr, 0},  // Supervision16_Init
+    {"T-227-1", nullptr, 0},           // BMCT2271_Init
+    {"T-230", nullptr, 0},             // UNLT230_Init
+    {"T-262", nullptr, 0},             // BMCT262_Init
+    {"TBROM", nullptr, 0},             // TBROM_Init
+    {"TC-U01-1.5M", TCU01_Init, 0},
     {"TEK90", nullptr, 0},                 // Mapper90_Init
     {"TEROM", nullptr, 0},                 // TEROM_Init
     {"TF1201", nullptr, 0},                // UNLTF1201_Init
