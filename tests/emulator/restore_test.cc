@@ -90,6 +90,9 @@ const Board kBoards[] = {
     {"s74ls374n", {.mapper = 150, .prg_kib = 256, .chr_kib = 128}},
     {"sa009", {.mapper = 160, .prg_kib = 32, .chr_kib = 16}},
     {"s74ls374na", {.mapper = 243, .prg_kib = 64, .chr_kib = 128}},
+    {"lh32", {.mapper = 125, .prg_kib = 128, .chr_kib = 0}},
+    {"ks7032", {.mapper = 142, .prg_kib = 128, .chr_kib = 0}},
+    {"ks7057", {.mapper = 220, .prg_kib = 128, .chr_kib = 0}},
 };
 
 // The restored frames that are also replayed in a fresh process.

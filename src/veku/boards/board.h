@@ -116,6 +116,16 @@ void BMC810544CA1_Init(CartInfo* info);
 void BMCNTD03_Init(CartInfo* info);
 void BMCG146_Init(CartInfo* info);
 
+// KS70xx and LH boards that only the UNIF table names.
+void UNLKS7012_Init(CartInfo* info);
+void UNLKS7013B_Init(CartInfo* info);
+void UNLKS7017_Init(CartInfo* info);
+void UNLKS7030_Init(CartInfo* info);
+void UNLKS7031_Init(CartInfo* info);
+void UNLKS7037_Init(CartInfo* info);
+void LH10_Init(CartInfo* info);
+void LH53_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

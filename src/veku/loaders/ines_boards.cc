@@ -82,7 +82,7 @@ const BoardMapping bmap[] = {
     {"", 120, nullptr},  // Mapper120_Init
     {"", 121, Mapper121_Init},
     {"UNLH2288", 123, UNLH2288_Init},
-    {"", 125, nullptr},          // LH32_Init
+    {"", 125, LH32_Init},
     {"UNL22211", 132, nullptr},  // UNL22211_Init
     {"SA72008", 133, SA72008_Init},
     {"", 134, Mapper134_Init},
@@ -92,7 +92,7 @@ const BoardMapping bmap[] = {
     {"S8259C", 139, S8259C_Init},
     {"", 140, Mapper140_Init},
     {"S8259A", 141, S8259A_Init},
-    {"UNLKS7032", 142, nullptr},  // UNLKS7032_Init
+    {"UNLKS7032", 142, UNLKS7032_Init},
     {"TCA01", 143, TCA01_Init},
     {"", 144, Mapper144_Init},
     {"SA72007", 145, SA72007_Init},
@@ -158,7 +158,7 @@ const BoardMapping bmap[] = {
     {"", 216, nullptr},  // Mapper216_Init
     {"", 217, Mapper217_Init},
     {"UNLA9746", 219, UNLA9746_Init},
-    {"Debug Mapper", 220, nullptr},    // UNLKS7057_Init
+    {"Debug Mapper", 220, UNLKS7057_Init},
     {"UNLN625092", 221, nullptr},      // UNLN625092_Init
     {"", 222, nullptr},                // Mapper222_Init
     {"", 225, nullptr},                // Mapper225_Init

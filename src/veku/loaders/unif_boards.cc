@@ -55,19 +55,19 @@ const UnifBoardMapping bmap[] = {
     {"HKROM", nullptr, 0},              // HKROM_Init
     {"KOF97", nullptr, 0},              // UNLKOF97_Init
     {"KONAMI-QTAI", nullptr, 0},        // Mapper190_Init
-    {"KS7012", nullptr, 0},             // UNLKS7012_Init
-    {"KS7013B", nullptr, 0},            // UNLKS7013B_Init
-    {"KS7017", nullptr, 0},             // UNLKS7017_Init
-    {"KS7030", nullptr, 0},             // UNLKS7030_Init
-    {"KS7031", nullptr, 0},             // UNLKS7031_Init
-    {"KS7032", nullptr, 0},             // UNLKS7032_Init
-    {"KS7037", nullptr, 0},             // UNLKS7037_Init
-    {"KS7057", nullptr, 0},             // UNLKS7057_Init
-    {"LE05", nullptr, 0},               // LE05_Init
-    {"LH10", nullptr, 0},               // LH10_Init
-    {"LH32", nullptr, 0},               // LH32_Init
-    {"LH53", nullptr, 0},               // LH53_Init
-    {"MARIO1-MALEE2", nullptr, 0},      // MALEE_Init
+    {"KS7012", UNLKS7012_Init, 0},
+    {"KS7013B", UNLKS7013B_Init, 0},
+    {"KS7017", UNLKS7017_Init, 0},
+    {"KS7030", UNLKS7030_Init, 0},
+    {"KS7031", UNLKS7031_Init, 0},
+    {"KS7032", UNLKS7032_Init, 0},
+    {"KS7037", UNLKS7037_Init, 0},
+    {"KS7057", UNLKS7057_Init, 0},
+    {"LE05", nullptr, 0},  // LE05_Init
+    {"LH10", LH10_Init, 0},
+    {"LH32", LH32_Init, 0},
+    {"LH53", LH53_Init, 0},
+    {"MARIO1-MALEE2", nullptr, 0},  // MALEE_Init
     {"MHROM", MHROM_Init, 0},
     {"N625092", nullptr, 0},  // UNLN625092_Init
     {"NROM", NROM_Init, 0},
