@@ -93,6 +93,10 @@ const Board kBoards[] = {
     {"lh32", {.mapper = 125, .prg_kib = 128, .chr_kib = 0}},
     {"ks7032", {.mapper = 142, .prg_kib = 128, .chr_kib = 0}},
     {"ks7057", {.mapper = 220, .prg_kib = 128, .chr_kib = 0}},
+    {"mapper17", {.mapper = 17, .prg_kib = 256, .chr_kib = 128}},
+    {"mapper43", {.mapper = 43, .prg_kib = 128, .chr_kib = 8}},
+    {"mapper83", {.mapper = 83, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper106", {.mapper = 106, .prg_kib = 256, .chr_kib = 128}},
 };
 
 // The restored frames that are also replayed in a fresh process.

@@ -126,6 +126,12 @@ void UNLKS7037_Init(CartInfo* info);
 void LH10_Init(CartInfo* info);
 void LH53_Init(CartInfo* info);
 
+// Boards with CPU-cycle interrupt counters that only the UNIF table names.
+void UNL3DBlock_Init(CartInfo* info);
+void UNLSMB2J_Init(CartInfo* info);
+void UNLCITYFIGHT_Init(CartInfo* info);
+void UNLYOKO_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

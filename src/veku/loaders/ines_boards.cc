@@ -17,9 +17,9 @@ const BoardMapping bmap[] = {
     {"Color Dreams", 11, Mapper11_Init},
     {"", 12, Mapper12_Init},
     {"CPROM", 13, CPROM_Init},
-    {"100-in-1", 15, nullptr},             // Mapper15_Init
-    {"Bandai", 16, nullptr},               // Mapper16_Init
-    {"", 17, nullptr},                     // Mapper17_Init
+    {"100-in-1", 15, nullptr},  // Mapper15_Init
+    {"Bandai", 16, nullptr},    // Mapper16_Init
+    {"", 17, Mapper17_Init},
     {"", 18, nullptr},                     // Mapper18_Init
     {"Namcot 106", 19, nullptr},           // Mapper19_Init
     {"Konami VRC2/VRC4", 21, nullptr},     // Mapper21_Init
@@ -34,7 +34,7 @@ const BoardMapping bmap[] = {
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, Mapper37_Init},
     {"Bit Corp.", 38, Mapper38_Init},
-    {"", 43, nullptr},  // Mapper43_Init
+    {"", 43, Mapper43_Init},
     {"", 44, Mapper44_Init},
     {"", 45, Mapper45_Init},
     {"", 47, Mapper47_Init},
@@ -51,7 +51,7 @@ const BoardMapping bmap[] = {
     {"", 74, Mapper74_Init},
     {"Irem 74HC161/32", 78, Mapper78_Init},
     {"", 82, nullptr},  // Mapper82_Init
-    {"", 83, nullptr},  // Mapper83_Init
+    {"", 83, Mapper83_Init},
     {"", 86, Mapper86_Init},
     {"", 87, Mapper87_Init},
     {"", 88, nullptr},  // Mapper88_Init
@@ -68,7 +68,7 @@ const BoardMapping bmap[] = {
     {"", 101, Mapper101_Init},
     {"", 103, nullptr},  // Mapper103_Init
     {"", 105, Mapper105_Init},
-    {"", 106, nullptr},  // Mapper106_Init
+    {"", 106, Mapper106_Init},
     {"", 107, Mapper107_Init},
     {"", 108, nullptr},  // Mapper108_Init
     {"", 112, nullptr},  // Mapper112_Init

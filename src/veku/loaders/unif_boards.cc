@@ -10,8 +10,8 @@ const UnifBoardMapping bmap[] = {
     {"12-IN-1", nullptr, 0},     // BMC12IN1_Init
     {"13in1JY110", nullptr, 0},  // BMC13in1JY110_Init
     {"190in1", BMC190in1_Init, 0},
-    {"22211", nullptr, 0},             // UNL22211_Init
-    {"3D-BLOCK", nullptr, 0},          // UNL3DBlock_Init
+    {"22211", nullptr, 0},  // UNL22211_Init
+    {"3D-BLOCK", UNL3DBlock_Init, 0},
     {"411120-C", nullptr, 0},          // BMC411120C_Init
     {"42in1ResetSwitch", nullptr, 0},  // Mapper226_Init
     {"43272", UNL43272_Init, 0},
@@ -31,7 +31,7 @@ const UnifBoardMapping bmap[] = {
     {"BB", nullptr, 0},      // UNLBB_Init
     {"BS-5", nullptr, 0},    // BMCBS5_Init
     {"CC-21", UNLCC21_Init, 0},
-    {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
+    {"CITYFIGHT", UNLCITYFIGHT_Init, 0},
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
     {"D1038", BMCD1038_Init, 0},
@@ -89,19 +89,19 @@ const UnifBoardMapping bmap[] = {
     {"SA-72008", SA72008_Init, 0},
     {"SA-9602B", nullptr, kUnifChrRam32K},  // SA9602B_Init
     {"SA-NROM", TCA01_Init, 0},
-    {"SAROM", nullptr, 0},         // SAROM_Init
-    {"SBROM", nullptr, 0},         // SBROM_Init
-    {"SC-127", nullptr, 0},        // UNLSC127_Init
-    {"SCROM", nullptr, 0},         // SCROM_Init
-    {"SEROM", nullptr, 0},         // SEROM_Init
-    {"SGROM", nullptr, 0},         // SGROM_Init
-    {"SHERO", nullptr, 0},         // UNLSHeroes_Init
-    {"SKROM", nullptr, 0},         // SKROM_Init
-    {"SL12", nullptr, 0},          // UNLSL12_Init
-    {"SL1632", nullptr, 0},        // UNLSL1632_Init
-    {"SL1ROM", nullptr, 0},        // SL1ROM_Init
-    {"SLROM", nullptr, 0},         // SLROM_Init
-    {"SMB2J", nullptr, 0},         // UNLSMB2J_Init
+    {"SAROM", nullptr, 0},   // SAROM_Init
+    {"SBROM", nullptr, 0},   // SBROM_Init
+    {"SC-127", nullptr, 0},  // UNLSC127_Init
+    {"SCROM", nullptr, 0},   // SCROM_Init
+    {"SEROM", nullptr, 0},   // SEROM_Init
+    {"SGROM", nullptr, 0},   // SGROM_Init
+    {"SHERO", nullptr, 0},   // UNLSHeroes_Init
+    {"SKROM", nullptr, 0},   // SKROM_Init
+    {"SL12", nullptr, 0},    // UNLSL12_Init
+    {"SL1632", nullptr, 0},  // UNLSL1632_Init
+    {"SL1ROM", nullptr, 0},  // SL1ROM_Init
+    {"SLROM", nullptr, 0},   // SLROM_Init
+    {"SMB2J", UNLSMB2J_Init, 0},
     {"SNROM", nullptr, 0},         // SNROM_Init
     {"SOROM", nullptr, 0},         // SOROM_Init
     {"SSS-NROM-256", nullptr, 0},  // SSSNROM_Init
@@ -137,7 +137,7 @@ const UnifBoardMapping bmap[] = {
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
     {"VRC7", nullptr, 0},  // UNLVRC7_Init
-    {"YOKO", nullptr, 0},  // UNLYOKO_Init
+    {"YOKO", UNLYOKO_Init, 0},
     {nullptr, nullptr, 0},
 };
 
