@@ -97,6 +97,11 @@ const Board kBoards[] = {
     {"mapper43", {.mapper = 43, .prg_kib = 128, .chr_kib = 8}},
     {"mapper83", {.mapper = 83, .prg_kib = 256, .chr_kib = 256}},
     {"mapper106", {.mapper = 106, .prg_kib = 256, .chr_kib = 128}},
+    {"mapper35_sc127", {.mapper = 35, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper91", {.mapper = 91, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper117", {.mapper = 117, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper183", {.mapper = 183, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper222", {.mapper = 222, .prg_kib = 256, .chr_kib = 256}},
 };
 
 // The restored frames that are also replayed in a fresh process.

@@ -132,6 +132,9 @@ void UNLSMB2J_Init(CartInfo* info);
 void UNLCITYFIGHT_Init(CartInfo* info);
 void UNLYOKO_Init(CartInfo* info);
 
+// A board with a scanline interrupt counter that only the UNIF table names.
+void UNLTF1201_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

@@ -30,7 +30,7 @@ const BoardMapping bmap[] = {
     {"IREM G-101", 32, nullptr},           // Mapper32_Init
     {"TC0190FMC/TC0350FMR", 33, nullptr},  // Mapper33_Init
     {"", 34, nullptr},                     // Mapper34_Init
-    {"Wario Land 2", 35, nullptr},         // UNLSC127_Init
+    {"Wario Land 2", 35, UNLSC127_Init},
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, Mapper37_Init},
     {"Bit Corp.", 38, Mapper38_Init},
@@ -57,7 +57,7 @@ const BoardMapping bmap[] = {
     {"", 88, nullptr},  // Mapper88_Init
     {"", 89, Mapper89_Init},
     {"", 90, nullptr},  // Mapper90_Init
-    {"", 91, nullptr},  // Mapper91_Init
+    {"", 91, Mapper91_Init},
     {"", 92, Mapper92_Init},
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
     {"", 94, Mapper94_Init},
@@ -76,7 +76,7 @@ const BoardMapping bmap[] = {
     {"", 114, Mapper114_Init},
     {"", 115, Mapper115_Init},
     {"", 116, nullptr},  // UNLSL12_Init
-    {"", 117, nullptr},  // Mapper117_Init
+    {"", 117, Mapper117_Init},
     {"TSKROM", 118, TKSROM_Init},
     {"", 119, Mapper119_Init},
     {"", 120, nullptr},  // Mapper120_Init
@@ -124,7 +124,7 @@ const BoardMapping bmap[] = {
     {"", 178, nullptr},  // Mapper178_Init
     {"", 180, Mapper180_Init},
     {"", 181, nullptr},  // Mapper181_Init
-    {"", 183, nullptr},  // Mapper183_Init
+    {"", 183, Mapper183_Init},
     {"", 184, Mapper184_Init},
     {"", 185, nullptr},  // Mapper185_Init
     {"", 186, nullptr},  // Mapper186_Init
@@ -159,8 +159,8 @@ const BoardMapping bmap[] = {
     {"", 217, Mapper217_Init},
     {"UNLA9746", 219, UNLA9746_Init},
     {"Debug Mapper", 220, UNLKS7057_Init},
-    {"UNLN625092", 221, nullptr},      // UNLN625092_Init
-    {"", 222, nullptr},                // Mapper222_Init
+    {"UNLN625092", 221, nullptr},  // UNLN625092_Init
+    {"", 222, Mapper222_Init},
     {"", 225, nullptr},                // Mapper225_Init
     {"BMC 22+20-in-1", 226, nullptr},  // Mapper226_Init
     {"", 227, Mapper227_Init},

@@ -89,9 +89,9 @@ const UnifBoardMapping bmap[] = {
     {"SA-72008", SA72008_Init, 0},
     {"SA-9602B", nullptr, kUnifChrRam32K},  // SA9602B_Init
     {"SA-NROM", TCA01_Init, 0},
-    {"SAROM", nullptr, 0},   // SAROM_Init
-    {"SBROM", nullptr, 0},   // SBROM_Init
-    {"SC-127", nullptr, 0},  // UNLSC127_Init
+    {"SAROM", nullptr, 0},  // SAROM_Init
+    {"SBROM", nullptr, 0},  // SBROM_Init
+    {"SC-127", UNLSC127_Init, 0},
     {"SCROM", nullptr, 0},   // SCROM_Init
     {"SEROM", nullptr, 0},   // SEROM_Init
     {"SGROM", nullptr, 0},   // SGROM_Init
@@ -120,9 +120,9 @@ const UnifBoardMapping bmap[] = {
     {"T-262", nullptr, 0},             // BMCT262_Init
     {"TBROM", nullptr, 0},             // TBROM_Init
     {"TC-U01-1.5M", TCU01_Init, 0},
-    {"TEK90", nullptr, 0},                 // Mapper90_Init
-    {"TEROM", nullptr, 0},                 // TEROM_Init
-    {"TF1201", nullptr, 0},                // UNLTF1201_Init
+    {"TEK90", nullptr, 0},  // Mapper90_Init
+    {"TEROM", nullptr, 0},  // TEROM_Init
+    {"TF1201", UNLTF1201_Init, 0},
     {"TFROM", nullptr, 0},                 // TFROM_Init
     {"TGROM", nullptr, 0},                 // TGROM_Init
     {"TKROM", nullptr, 0},                 // TKROM_Init
