@@ -102,6 +102,9 @@ const Board kBoards[] = {
     {"mapper117", {.mapper = 117, .prg_kib = 256, .chr_kib = 256}},
     {"mapper183", {.mapper = 183, .prg_kib = 256, .chr_kib = 256}},
     {"mapper222", {.mapper = 222, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper64", {.mapper = 64, .prg_kib = 256, .chr_kib = 256}},
+    {"mapper166", {.mapper = 166, .prg_kib = 512, .chr_kib = 0}},
+    {"mapper167", {.mapper = 167, .prg_kib = 512, .chr_kib = 0}},
 };
 
 // The restored frames that are also replayed in a fresh process.

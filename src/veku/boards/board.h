@@ -287,4 +287,9 @@ void Mapper252_Init(CartInfo* info);
 void Mapper253_Init(CartInfo* info);
 void Mapper254_Init(CartInfo* info);
 
+// Old-style boards: the iNES loader calls these at every power-on, after its default layout.
+void Mapper64_init();
+void Mapper166_init();
+void Mapper167_init();
+
 #endif  // VEKU_BOARDS_BOARD_H_

@@ -197,35 +197,32 @@ struct OldStyleBoard {
 
 // The mapper numbers served by old-style boards, each with its init once it is built.
 constexpr OldStyleBoard kOldStyleBoards[] = {
-    {6, nullptr},    // Mapper6_init
-    {9, nullptr},    // Mapper9_init
-    {10, nullptr},   // Mapper10_init
-    {24, nullptr},   // Mapper24_init
-    {26, nullptr},   // Mapper26_init
-    {40, nullptr},   // Mapper40_init
-    {41, nullptr},   // Mapper41_init
-    {42, nullptr},   // Mapper42_init
-    {46, nullptr},   // Mapper46_init
-    {50, nullptr},   // Mapper50_init
-    {51, nullptr},   // Mapper51_init
-    {61, nullptr},   // Mapper61_init
-    {62, nullptr},   // Mapper62_init
-    {64, nullptr},   // Mapper64_init
-    {65, nullptr},   // Mapper65_init
-    {67, nullptr},   // Mapper67_init
-    {69, nullptr},   // Mapper69_init
-    {71, nullptr},   // Mapper71_init
-    {72, nullptr},   // Mapper72_init
-    {73, nullptr},   // Mapper73_init
-    {75, nullptr},   // Mapper75_init
-    {76, nullptr},   // Mapper76_init
-    {77, nullptr},   // Mapper77_init
-    {79, nullptr},   // Mapper79_init
-    {80, nullptr},   // Mapper80_init
-    {85, nullptr},   // Mapper85_init
-    {166, nullptr},  // Mapper166_init
-    {167, nullptr},  // Mapper167_init
-    {207, nullptr},  // Mapper207_init
+    {6, nullptr},                                                  // Mapper6_init
+    {9, nullptr},                                                  // Mapper9_init
+    {10, nullptr},                                                 // Mapper10_init
+    {24, nullptr},                                                 // Mapper24_init
+    {26, nullptr},                                                 // Mapper26_init
+    {40, nullptr},                                                 // Mapper40_init
+    {41, nullptr},                                                 // Mapper41_init
+    {42, nullptr},                                                 // Mapper42_init
+    {46, nullptr},                                                 // Mapper46_init
+    {50, nullptr},                                                 // Mapper50_init
+    {51, nullptr},                                                 // Mapper51_init
+    {61, nullptr},                                                 // Mapper61_init
+    {62, nullptr},                                                 // Mapper62_init
+    {64, Mapper64_init},   {65, nullptr},                          // Mapper65_init
+    {67, nullptr},                                                 // Mapper67_init
+    {69, nullptr},                                                 // Mapper69_init
+    {71, nullptr},                                                 // Mapper71_init
+    {72, nullptr},                                                 // Mapper72_init
+    {73, nullptr},                                                 // Mapper73_init
+    {75, nullptr},                                                 // Mapper75_init
+    {76, nullptr},                                                 // Mapper76_init
+    {77, nullptr},                                                 // Mapper77_init
+    {79, nullptr},                                                 // Mapper79_init
+    {80, nullptr},                                                 // Mapper80_init
+    {85, nullptr},                                                 // Mapper85_init
+    {166, Mapper166_init}, {167, Mapper167_init}, {207, nullptr},  // Mapper207_init
 };
 
 constexpr std::array<void (*)(), 256> BuildMapInitTab() {

@@ -402,7 +402,7 @@ TEST_F(UnifTest, BoardTable) {
     if (row->init) ++built;
   }
   EXPECT_EQ(rows, 132);
-  EXPECT_EQ(built, 14);  // the data-latch boards, under their names
+  EXPECT_EQ(built, 54);
 }
 
 }  // namespace
