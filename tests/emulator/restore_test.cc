@@ -105,6 +105,11 @@ const Board kBoards[] = {
     {"mapper64", {.mapper = 64, .prg_kib = 256, .chr_kib = 256}},
     {"mapper166", {.mapper = 166, .prg_kib = 512, .chr_kib = 0}},
     {"mapper167", {.mapper = 167, .prg_kib = 512, .chr_kib = 0}},
+    {"mapper95", {.mapper = 95, .prg_kib = 128, .chr_kib = 128}},
+    {"mapper96", {.mapper = 96, .prg_kib = 128, .chr_kib = 32}},
+    {"fs304", {.mapper = 162, .prg_kib = 512, .chr_kib = 8}},
+    {"mapper163", {.mapper = 163, .prg_kib = 512, .chr_kib = 8}},
+    {"mapper164", {.mapper = 164, .prg_kib = 512, .chr_kib = 8}},
 };
 
 // The restored frames that are also replayed in a fresh process.

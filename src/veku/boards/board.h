@@ -135,6 +135,10 @@ void UNLYOKO_Init(CartInfo* info);
 // A board with a scanline interrupt counter that only the UNIF table names.
 void UNLTF1201_Init(CartInfo* info);
 
+// Boards driven by the picture unit that only the UNIF table names.
+void UNLPEC586Init(CartInfo* info);
+void UNLD2000_Init(CartInfo* info);
+
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);
 void Mapper4_Init(CartInfo* info);

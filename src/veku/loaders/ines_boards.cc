@@ -61,8 +61,8 @@ const BoardMapping bmap[] = {
     {"", 92, Mapper92_Init},
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
     {"", 94, Mapper94_Init},
-    {"", 95, nullptr},  // Mapper95_Init
-    {"", 96, nullptr},  // Mapper96_Init
+    {"", 95, Mapper95_Init},
+    {"", 96, Mapper96_Init},
     {"", 97, Mapper97_Init},
     {"", 99, nullptr},  // Mapper99_Init
     {"", 101, Mapper101_Init},
@@ -109,9 +109,9 @@ const BoardMapping bmap[] = {
     {"", 156, nullptr},  // Mapper156_Init
     {"", 157, nullptr},  // Mapper157_Init
     {"SA009", 160, SA009_Init},
-    {"", 162, nullptr},  // UNLFS304_Init
-    {"", 163, nullptr},  // Mapper163_Init
-    {"", 164, nullptr},  // Mapper164_Init
+    {"", 162, UNLFS304_Init},
+    {"", 163, Mapper163_Init},
+    {"", 164, Mapper164_Init},
     {"", 165, Mapper165_Init},
     {"", 168, nullptr},  // Mapper168_Init
     {"", 170, nullptr},  // Mapper170_Init

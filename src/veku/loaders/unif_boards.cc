@@ -35,8 +35,8 @@ const UnifBoardMapping bmap[] = {
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
     {"D1038", BMCD1038_Init, 0},
-    {"DANCE", nullptr, 0},                 // UNLOneBus_Init
-    {"DANCE2000", nullptr, 0},             // UNLD2000_Init
+    {"DANCE", nullptr, 0},  // UNLOneBus_Init
+    {"DANCE2000", UNLD2000_Init, 0},
     {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
     {"EDU2000", nullptr, 0},               // UNLEDU2000_Init
     {"EKROM", nullptr, 0},                 // EKROM_Init
@@ -45,7 +45,7 @@ const UnifBoardMapping bmap[] = {
     {"EWROM", nullptr, 0},                 // EWROM_Init
     {"FK23C", nullptr, kUnifChrRam128K},   // BMCFK23C_Init
     {"FK23CA", nullptr, kUnifChrRam128K},  // BMCFK23CA_Init
-    {"FS304", nullptr, 0},                 // UNLFS304_Init
+    {"FS304", UNLFS304_Init, 0},
     {"G-146", BMCG146_Init, 0},
     {"GK-192", BMCGK192_Init, 0},
     {"GS-2004", nullptr, 0},            // BMCGS2004_Init
@@ -77,7 +77,7 @@ const UnifBoardMapping bmap[] = {
     {"NTD-03", BMCNTD03_Init, 0},
     {"NovelDiamond9999999in1", nullptr, 0},  // Novel_Init
     {"OneBus", nullptr, 0},                  // UNLOneBus_Init
-    {"PEC-586", nullptr, 0},                 // UNLPEC586Init
+    {"PEC-586", UNLPEC586Init, 0},
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
     {"SA-002", TCU02_Init, 0},

@@ -312,7 +312,7 @@ TEST_F(INesTest, BoardTable) {
     if (row->init) ++built;
   }
   EXPECT_EQ(rows, 179);
-  EXPECT_EQ(built, 113);
+  EXPECT_EQ(built, 118);
   int old_style = 0;
   for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
   EXPECT_EQ(old_style, 29);

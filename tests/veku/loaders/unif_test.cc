@@ -402,7 +402,7 @@ TEST_F(UnifTest, BoardTable) {
     if (row->init) ++built;
   }
   EXPECT_EQ(rows, 132);
-  EXPECT_EQ(built, 54);
+  EXPECT_EQ(built, 57);
 }
 
 }  // namespace
