@@ -9,6 +9,8 @@
 //     in a process that has run nothing, loads the state kept at FRAME, plays the script on and
 //     compares with what record kept.
 //
+// DIR is also the base directory of the core's side files (battery RAM, the disk BIOS).
+//
 // Exits 0 when everything matched, 1 with a line on standard error at the first difference.
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include "base/files.h"
 #include "emulator/emulator.h"
+#include "veku/utils/side_files.h"
 
 namespace {
 
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: %s record IMAGE DIR | replay IMAGE DIR FRAME\n", argv[0]);
     return 2;
   }
+  // Side files, the disk system's BIOS among them, live in DIR.
+  VEKUI_SetBaseDirectory(argv[3]);
   if (!Emulator::Initialize(argv[2])) return 2;
   if (mode == "record") return Record(argv[3]);
   if (mode == "replay") return Replay(argv[3], std::atoi(argv[4]));

@@ -40,6 +40,12 @@ int32 SoundTimestamp();
 // sound is not kept (skip 2).
 RenderSpan CatchUpHighQuality(int32* position);
 RenderSpan CatchUpLowQuality(int32* position);
+// The same in whole output samples, for chips that make one value per sample; the span never
+// reaches past the end of Wave.
+RenderSpan CatchUpLowQualitySamples(int32* sample);
+
+// Low quality: how far one 1/16 output sample moves in CPU cycles, in units of 2^-17 cycle.
+int32 LowQualityStep();
 
 // The guarded adds: an entry past a buffer's end is dropped.
 inline void AddWaveHi(int32 cycle, int32 value) {
@@ -48,6 +54,10 @@ inline void AddWaveHi(int32 cycle, int32 value) {
 inline void AddWave(int32 position, int32 value) {
   const uint32 sample = static_cast<uint32>(position) >> 4;
   if (sample < static_cast<uint32>(kWaveSize)) Wave[sample] += value;
+}
+// By whole output sample.
+inline void AddWaveSample(int32 sample, int32 value) {
+  if (static_cast<uint32>(sample) < static_cast<uint32>(kWaveSize)) Wave[sample] += value;
 }
 
 #endif  // VEKU_APU_RENDER_H_

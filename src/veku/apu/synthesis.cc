@@ -133,6 +133,17 @@ RenderSpan CatchUpLowQuality(int32* position) {
   return span;
 }
 
+RenderSpan CatchUpLowQualitySamples(int32* sample) {
+  if (!soundKept || FSettings.soundRate == 0 || soundtsinc == 0) return {0, 0};
+  const int32 now = std::min(LowQualityPosition() >> 4, kWaveSize);
+  if (now <= *sample) return {0, 0};
+  const RenderSpan span = {std::max(*sample, 0), now};
+  *sample = now;
+  return span;
+}
+
+int32 LowQualityStep() { return nesincsize; }
+
 void RenderPcmBefore(int32 lag) {
   soundtsoffs += lag;
   DoPCM();

@@ -85,6 +85,16 @@ void SL2ROM_Init(CartInfo* info);
 void SFROM_Init(CartInfo* info);
 void SHROM_Init(CartInfo* info);
 
+// Boards that only the UNIF table names.
+void UNLT230_Init(CartInfo* info);
+void UNLVRC7_Init(CartInfo* info);
+void Mapper190_Init(CartInfo* info);
+void UNLOneBus_Init(CartInfo* info);
+
+// Boards that no table row selects.
+void Mapper116_Init(CartInfo* info);
+void Mapper176_Init(CartInfo* info);
+
 // MMC3 boards that only the UNIF table names, and one that no table row selects.
 void TBROM_Init(CartInfo* info);
 void TEROM_Init(CartInfo* info);
@@ -138,6 +148,39 @@ void UNLTF1201_Init(CartInfo* info);
 // Boards driven by the picture unit that only the UNIF table names.
 void UNLPEC586Init(CartInfo* info);
 void UNLD2000_Init(CartInfo* info);
+
+// MMC5 boards by their UNIF names, which fix the work RAM.
+void ETROM_Init(CartInfo* info);
+void ELROM_Init(CartInfo* info);
+void EWROM_Init(CartInfo* info);
+void EKROM_Init(CartInfo* info);
+
+// Small and multi-game boards that only the UNIF table names, and three that no table row selects.
+void UNL8157_Init(CartInfo* info);
+void BMCT262_Init(CartInfo* info);
+void BMC70in1_Init(CartInfo* info);
+void BMC70in1B_Init(CartInfo* info);
+void BMCBS5_Init(CartInfo* info);
+void Novel_Init(CartInfo* info);
+void BMC12IN1_Init(CartInfo* info);
+void BMC64in1nr_Init(CartInfo* info);
+void BMCGS2004_Init(CartInfo* info);
+void BMCGS2013_Init(CartInfo* info);
+void BMC13in1JY110_Init(CartInfo* info);
+void BMCGhostbusters63in1_Init(CartInfo* info);
+void Supervision16_Init(CartInfo* info);
+void AC08_Init(CartInfo* info);
+void UNLBB_Init(CartInfo* info);
+void LE05_Init(CartInfo* info);
+void MALEE_Init(CartInfo* info);
+void DreamTech01_Init(CartInfo* info);
+void UNLEDU2000_Init(CartInfo* info);
+void SSSNROM_Init(CartInfo* info);
+void Transformer_Init(CartInfo* info);
+void UNLAX5705_Init(CartInfo* info);
+void Mapper179_Init(CartInfo* info);
+void UNLCN22M_Init(CartInfo* info);
+void MapperNNN_Init(CartInfo* info);
 
 // The other boards of the iNES table, built in their own files.
 void Mapper1_Init(CartInfo* info);

@@ -1,5 +1,6 @@
-// The controller-port and expansion devices other than the gamepad. Each init prepares its
-// device for the port and returns the device's callback table; none fails.
+// The controller-port and expansion devices other than the gamepad. Each init resets its device
+// for the port and returns the device's callback table; none fails. The devices' state is not
+// part of a saved state, apart from the zapper countdowns that the controller table holds.
 #ifndef VEKU_INPUT_DEVICES_H_
 #define VEKU_INPUT_DEVICES_H_
 
@@ -21,11 +22,12 @@ struct ZAPPER {
 
 extern ZAPPER ZD[2];
 
-// Controller-port devices (port types 2-5).
+// Controller-port devices (port types 2-5), and the mouse, which no type selects.
 INPUTC* VEKU_InitZapper(int w);
 INPUTC* VEKU_InitPowerpadA(int w);
 INPUTC* VEKU_InitPowerpadB(int w);
 INPUTC* VEKU_InitArkanoid(int w);
+INPUTC* VEKU_InitMouse(int w);
 
 // Expansion-port devices (expansion types 1, 2 and 4-13).
 INPUTCFC* VEKU_InitArkanoidFC();
@@ -40,5 +42,10 @@ INPUTCFC* VEKU_InitFamilyTrainerB();
 INPUTCFC* VEKU_InitOekaKids();
 INPUTCFC* VEKU_InitBarcodeWorld();
 INPUTCFC* VEKU_InitTopRider();
+
+// Overlays on a 256 x 240 frame of palette indices, clipped to it: a gun sight centred on
+// (x, y), and an arrow cursor with its tip at (x, y).
+void VEKU_DrawGunSight(uint8* frame, int x, int y);
+void VEKU_DrawCursor(uint8* frame, int x, int y);
 
 #endif  // VEKU_INPUT_DEVICES_H_

@@ -7,54 +7,54 @@ namespace unif {
 
 const UnifBoardMapping bmap[] = {
     {"11160", BMC11160_Init, 0},
-    {"12-IN-1", nullptr, 0},     // BMC12IN1_Init
-    {"13in1JY110", nullptr, 0},  // BMC13in1JY110_Init
+    {"12-IN-1", BMC12IN1_Init, 0},
+    {"13in1JY110", BMC13in1JY110_Init, 0},
     {"190in1", BMC190in1_Init, 0},
-    {"22211", nullptr, 0},  // UNL22211_Init
+    {"22211", UNL22211_Init, 0},
     {"3D-BLOCK", UNL3DBlock_Init, 0},
-    {"411120-C", nullptr, 0},          // BMC411120C_Init
-    {"42in1ResetSwitch", nullptr, 0},  // Mapper226_Init
+    {"411120-C", BMC411120C_Init, 0},
+    {"42in1ResetSwitch", Mapper226_Init, 0},
     {"43272", UNL43272_Init, 0},
-    {"603-5052", nullptr, 0},       // UNL6035052_Init
-    {"64in1NoRepeat", nullptr, 0},  // BMC64in1nr_Init
-    {"70in1", nullptr, 0},          // BMC70in1_Init
-    {"70in1B", nullptr, 0},         // BMC70in1B_Init
+    {"603-5052", UNL6035052_Init, 0},
+    {"64in1NoRepeat", BMC64in1nr_Init, 0},
+    {"70in1", BMC70in1_Init, 0},
+    {"70in1B", BMC70in1B_Init, 0},
     {"810544-C-A1", BMC810544CA1_Init, 0},
-    {"8157", nullptr, 0},     // UNL8157_Init
-    {"8237", nullptr, 0},     // UNL8237_Init
-    {"8237A", nullptr, 0},    // UNL8237A_Init
-    {"830118C", nullptr, 0},  // BMC830118C_Init
+    {"8157", UNL8157_Init, 0},
+    {"8237", UNL8237_Init, 0},
+    {"8237A", UNL8237A_Init, 0},
+    {"830118C", BMC830118C_Init, 0},
     {"A65AS", BMCA65AS_Init, 0},
-    {"AC08", nullptr, 0},  // AC08_Init
+    {"AC08", AC08_Init, 0},
     {"ANROM", ANROM_Init, 0},
-    {"AX5705", nullptr, 0},  // UNLAX5705_Init
-    {"BB", nullptr, 0},      // UNLBB_Init
-    {"BS-5", nullptr, 0},    // BMCBS5_Init
+    {"AX5705", UNLAX5705_Init, 0},
+    {"BB", UNLBB_Init, 0},
+    {"BS-5", BMCBS5_Init, 0},
     {"CC-21", UNLCC21_Init, 0},
     {"CITYFIGHT", UNLCITYFIGHT_Init, 0},
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
     {"D1038", BMCD1038_Init, 0},
-    {"DANCE", nullptr, 0},  // UNLOneBus_Init
+    {"DANCE", UNLOneBus_Init, 0},
     {"DANCE2000", UNLD2000_Init, 0},
-    {"DREAMTECH01", nullptr, 0},           // DreamTech01_Init
-    {"EDU2000", nullptr, 0},               // UNLEDU2000_Init
-    {"EKROM", nullptr, 0},                 // EKROM_Init
-    {"ELROM", nullptr, 0},                 // ELROM_Init
-    {"ETROM", nullptr, 0},                 // ETROM_Init
-    {"EWROM", nullptr, 0},                 // EWROM_Init
-    {"FK23C", nullptr, kUnifChrRam128K},   // BMCFK23C_Init
-    {"FK23CA", nullptr, kUnifChrRam128K},  // BMCFK23CA_Init
+    {"DREAMTECH01", DreamTech01_Init, 0},
+    {"EDU2000", UNLEDU2000_Init, 0},
+    {"EKROM", EKROM_Init, 0},
+    {"ELROM", ELROM_Init, 0},
+    {"ETROM", ETROM_Init, 0},
+    {"EWROM", EWROM_Init, 0},
+    {"FK23C", BMCFK23C_Init, kUnifChrRam128K},
+    {"FK23CA", BMCFK23CA_Init, kUnifChrRam128K},
     {"FS304", UNLFS304_Init, 0},
     {"G-146", BMCG146_Init, 0},
     {"GK-192", BMCGK192_Init, 0},
-    {"GS-2004", nullptr, 0},            // BMCGS2004_Init
-    {"GS-2013", nullptr, 0},            // BMCGS2013_Init
-    {"Ghostbusters63in1", nullptr, 0},  // BMCGhostbusters63in1_Init
-    {"H2288", nullptr, 0},              // UNLH2288_Init
-    {"HKROM", nullptr, 0},              // HKROM_Init
-    {"KOF97", nullptr, 0},              // UNLKOF97_Init
-    {"KONAMI-QTAI", nullptr, 0},        // Mapper190_Init
+    {"GS-2004", BMCGS2004_Init, 0},
+    {"GS-2013", BMCGS2013_Init, 0},
+    {"Ghostbusters63in1", BMCGhostbusters63in1_Init, 0},
+    {"H2288", UNLH2288_Init, 0},
+    {"HKROM", HKROM_Init, 0},
+    {"KOF97", UNLKOF97_Init, 0},
+    {"KONAMI-QTAI", Mapper190_Init, 0},
     {"KS7012", UNLKS7012_Init, 0},
     {"KS7013B", UNLKS7013B_Init, 0},
     {"KS7017", UNLKS7017_Init, 0},
@@ -63,20 +63,20 @@ const UnifBoardMapping bmap[] = {
     {"KS7032", UNLKS7032_Init, 0},
     {"KS7037", UNLKS7037_Init, 0},
     {"KS7057", UNLKS7057_Init, 0},
-    {"LE05", nullptr, 0},  // LE05_Init
+    {"LE05", LE05_Init, 0},
     {"LH10", LH10_Init, 0},
     {"LH32", LH32_Init, 0},
     {"LH53", LH53_Init, 0},
-    {"MARIO1-MALEE2", nullptr, 0},  // MALEE_Init
+    {"MARIO1-MALEE2", MALEE_Init, 0},
     {"MHROM", MHROM_Init, 0},
-    {"N625092", nullptr, 0},  // UNLN625092_Init
+    {"N625092", UNLN625092_Init, 0},
     {"NROM", NROM_Init, 0},
     {"NROM-128", NROM_Init, 0},
     {"NROM-256", NROM_Init, 0},
-    {"NTBROM", nullptr, 0},  // Mapper68_Init
+    {"NTBROM", Mapper68_Init, 0},
     {"NTD-03", BMCNTD03_Init, 0},
-    {"NovelDiamond9999999in1", nullptr, 0},  // Novel_Init
-    {"OneBus", nullptr, 0},                  // UNLOneBus_Init
+    {"NovelDiamond9999999in1", Novel_Init, 0},
+    {"OneBus", UNLOneBus_Init, 0},
     {"PEC-586", UNLPEC586Init, 0},
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
@@ -87,24 +87,24 @@ const UnifBoardMapping bmap[] = {
     {"SA-016-1M", SA0161M_Init, 0},
     {"SA-72007", SA72007_Init, 0},
     {"SA-72008", SA72008_Init, 0},
-    {"SA-9602B", nullptr, kUnifChrRam32K},  // SA9602B_Init
+    {"SA-9602B", SA9602B_Init, kUnifChrRam32K},
     {"SA-NROM", TCA01_Init, 0},
-    {"SAROM", nullptr, 0},  // SAROM_Init
-    {"SBROM", nullptr, 0},  // SBROM_Init
+    {"SAROM", SAROM_Init, 0},
+    {"SBROM", SBROM_Init, 0},
     {"SC-127", UNLSC127_Init, 0},
-    {"SCROM", nullptr, 0},   // SCROM_Init
-    {"SEROM", nullptr, 0},   // SEROM_Init
-    {"SGROM", nullptr, 0},   // SGROM_Init
-    {"SHERO", nullptr, 0},   // UNLSHeroes_Init
-    {"SKROM", nullptr, 0},   // SKROM_Init
-    {"SL12", nullptr, 0},    // UNLSL12_Init
-    {"SL1632", nullptr, 0},  // UNLSL1632_Init
-    {"SL1ROM", nullptr, 0},  // SL1ROM_Init
-    {"SLROM", nullptr, 0},   // SLROM_Init
+    {"SCROM", SCROM_Init, 0},
+    {"SEROM", SEROM_Init, 0},
+    {"SGROM", SGROM_Init, 0},
+    {"SHERO", UNLSHeroes_Init, 0},
+    {"SKROM", SKROM_Init, 0},
+    {"SL12", UNLSL12_Init, 0},
+    {"SL1632", UNLSL1632_Init, 0},
+    {"SL1ROM", SL1ROM_Init, 0},
+    {"SLROM", SLROM_Init, 0},
     {"SMB2J", UNLSMB2J_Init, 0},
-    {"SNROM", nullptr, 0},         // SNROM_Init
-    {"SOROM", nullptr, 0},         // SOROM_Init
-    {"SSS-NROM-256", nullptr, 0},  // SSSNROM_Init
+    {"SNROM", SNROM_Init, 0},
+    {"SOROM", SOROM_Init, 0},
+    {"SSS-NROM-256", SSSNROM_Init, 0},
     {"SUNSOFT_UNROM", SUNSOFT_UNROM_Init, 0},
     {"Sachen-74LS374N", S74LS374N_Init, 0},
     {"Sachen-74LS374NA", S74LS374NA_Init, 0},
@@ -112,31 +112,31 @@ const UnifBoardMapping bmap[] = {
     {"Sachen-8259B", S8259B_Init, 0},
     {"Sachen-8259C", S8259C_Init, 0},
     {"Sachen-8259D", S8259D_Init, 0},
-    {"Super24in1SC03", nullptr, 0},    // Super24_Init
-    {"SuperHIK8in1", nullptr, 0},      // Mapper45_Init
-    {"Supervision16in1", nullptr, 0},  // Supervision16_Init
-    {"T-227-1", nullptr, 0},           // BMCT2271_Init
-    {"T-230", nullptr, 0},             // UNLT230_Init
-    {"T-262", nullptr, 0},             // BMCT262_Init
-    {"TBROM", nullptr, 0},             // TBROM_Init
+    {"Super24in1SC03", Super24_Init, 0},
+    {"SuperHIK8in1", Mapper45_Init, 0},
+    {"Supervision16in1", Supervision16_Init, 0},
+    {"T-227-1", BMCT2271_Init, 0},
+    {"T-230", UNLT230_Init, 0},
+    {"T-262", BMCT262_Init, 0},
+    {"TBROM", TBROM_Init, 0},
     {"TC-U01-1.5M", TCU01_Init, 0},
-    {"TEK90", nullptr, 0},  // Mapper90_Init
-    {"TEROM", nullptr, 0},  // TEROM_Init
+    {"TEK90", Mapper90_Init, 0},
+    {"TEROM", TEROM_Init, 0},
     {"TF1201", UNLTF1201_Init, 0},
-    {"TFROM", nullptr, 0},                 // TFROM_Init
-    {"TGROM", nullptr, 0},                 // TGROM_Init
-    {"TKROM", nullptr, 0},                 // TKROM_Init
-    {"TKSROM", nullptr, 0},                // TKSROM_Init
-    {"TLROM", nullptr, 0},                 // TLROM_Init
-    {"TLSROM", nullptr, 0},                // TLSROM_Init
-    {"TQROM", nullptr, 0},                 // TQROM_Init
-    {"TR1ROM", nullptr, kUnifFourScreen},  // TFROM_Init
-    {"TSROM", nullptr, 0},                 // TSROM_Init
-    {"TVROM", nullptr, kUnifFourScreen},   // TLROM_Init
-    {"Transformer", nullptr, 0},           // Transformer_Init
+    {"TFROM", TFROM_Init, 0},
+    {"TGROM", TGROM_Init, 0},
+    {"TKROM", TKROM_Init, 0},
+    {"TKSROM", TKSROM_Init, 0},
+    {"TLROM", TLROM_Init, 0},
+    {"TLSROM", TLSROM_Init, 0},
+    {"TQROM", TQROM_Init, 0},
+    {"TR1ROM", TFROM_Init, kUnifFourScreen},
+    {"TSROM", TSROM_Init, 0},
+    {"TVROM", TLROM_Init, kUnifFourScreen},
+    {"Transformer", Transformer_Init, 0},
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
-    {"VRC7", nullptr, 0},  // UNLVRC7_Init
+    {"VRC7", UNLVRC7_Init, 0},
     {"YOKO", UNLYOKO_Init, 0},
     {nullptr, nullptr, 0},
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veku/cart/banks.h"
@@ -107,9 +108,8 @@ TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
   EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
   EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
 
-  // Mapper 228 reads the header's own count (its board is not built yet, so it is refused
-  // after the report).
-  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 0);
+  // Mapper 228 reads the header's own count.
+  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 1);
   EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
 }
 
@@ -242,10 +242,32 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
   }
 }
 
+// A row of each table whose board is not built yet, while there is one.
+std::vector<int> UnbuiltMappers() {
+  std::vector<int> numbers;
+  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
+    if (row->init == nullptr) {
+      numbers.push_back(row->number);
+      break;
+    }
+  }
+  for (int n = 0; n < 256; ++n) {
+    if (iNESIsOldStyleMapper(n) && MapInitTab[n] == nullptr) {
+      numbers.push_back(n);
+      break;
+    }
+  }
+  return numbers;
+}
+
 TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  for (uint8 flags6 : {uint8{0x50}, uint8{0x60}}) {  // MMC5 (board table), 6 (old-style)
-    SCOPED_TRACE(flags6);
-    EXPECT_EQ(Load(INesImage(2, 1, flags6, 0, {})), 0);
+  const std::vector<int> unbuilt = UnbuiltMappers();
+  if (unbuilt.empty()) GTEST_SKIP() << "every board is built";
+  for (int mapper : unbuilt) {
+    SCOPED_TRACE(mapper);
+    const uint8 flags6 = static_cast<uint8>((mapper & 0x0F) << 4);
+    const uint8 flags7 = static_cast<uint8>(mapper & 0xF0);
+    EXPECT_EQ(Load(INesImage(2, 1, flags6, flags7, {})), 0);
     EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
     EXPECT_EQ(ROM, nullptr);
     EXPECT_EQ(VROM, nullptr);
@@ -303,16 +325,13 @@ TEST_F(INesTest, ReadRomByteFollowsTheFileLayout) {
 
 TEST_F(INesTest, BoardTable) {
   int rows = 0;
-  int built = 0;
   int last = -1;
   for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     EXPECT_GT(row->number, last) << row->name;
     last = row->number;
     ++rows;
-    if (row->init) ++built;
   }
   EXPECT_EQ(rows, 179);
-  EXPECT_EQ(built, 118);
   int old_style = 0;
   for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
   EXPECT_EQ(old_style, 29);

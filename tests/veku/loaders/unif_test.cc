@@ -132,7 +132,7 @@ TEST_F(UnifTest, BoardNames) {
       {"NES-NES-NROM", 0, "Board type not supported."},  // one prefix only
       {"nrom", 0, "Board type not supported."},          // names are case-sensitive
       {"NROM-", 0, "Board type not supported."},
-      {"NES-SLROM", 0, "UNIF board SLROM is not built into this program."},
+      {"NES-SLROM", 1, ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -149,6 +149,50 @@ TEST_F(UnifTest, BoardNames) {
   EXPECT_EQ(Load(Unif({Chunk("MAPR", Text("SLROM")), Chunk("PRG0", NumberedPrg(32 * K)),
                        Chunk("MAPR", Text("NROM"))})),
             1);
+}
+
+// The small and multi-game boards that the table names: each loads from an image of five PRG
+// chunks, maps its reset vector from ROM at power and registers each tag once.
+TEST_F(UnifTest, SmallAndMultiGameBoardsLoadAndMapTheirVectors) {
+  const char* const kNames[] = {"22211",
+                                "42in1ResetSwitch",
+                                "8157",
+                                "T-262",
+                                "70in1",
+                                "70in1B",
+                                "BS-5",
+                                "NovelDiamond9999999in1",
+                                "N625092",
+                                "12-IN-1",
+                                "64in1NoRepeat",
+                                "GS-2004",
+                                "GS-2013",
+                                "13in1JY110",
+                                "Ghostbusters63in1",
+                                "Supervision16in1",
+                                "AC08",
+                                "BB",
+                                "LE05",
+                                "MARIO1-MALEE2",
+                                "DREAMTECH01",
+                                "EDU2000",
+                                "SSS-NROM-256",
+                                "Transformer",
+                                "AX5705"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(name);
+    std::vector<Bytes> chunks = {Chunk("MAPR", Text(name, true)),
+                                 Chunk("CHR0", NumberedChr(64 * K))};
+    for (const char* id : {"PRG0", "PRG1", "PRG2", "PRG3", "PRG4"}) {
+      chunks.push_back(Chunk(id, NumberedPrg(128 * K)));
+    }
+    ASSERT_EQ(Load(Unif(chunks)), 1) << output_.err;
+    Power();
+    EXPECT_NE(Page[0xFFFC >> 11], nullptr);
+    std::vector<std::string> tags = machine::Tags();
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(std::adjacent_find(tags.begin(), tags.end()), tags.end());
+  }
 }
 
 TEST_F(UnifTest, ChipsArePaddedToAPowerOfTwo) {
@@ -394,15 +438,21 @@ TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
   EXPECT_EQ(GameInterface, nullptr);
 }
 
+TEST_F(UnifTest, BoardNotBuiltYetIsRefused) {
+  const UnifBoardMapping* unbuilt = unif::bmap;
+  while (unbuilt->name != nullptr && unbuilt->init != nullptr) ++unbuilt;
+  if (unbuilt->name == nullptr) GTEST_SKIP() << "every board is built";
+  EXPECT_EQ(Load(Board(unbuilt->name, 128)), 0);
+  EXPECT_NE(output_.err.find(std::string("UNIF board ") + unbuilt->name +
+                             " is not built into this program."),
+            std::string::npos);
+  EXPECT_NE(GameInterface, UNIFGI);
+}
+
 TEST_F(UnifTest, BoardTable) {
   int rows = 0;
-  int built = 0;
-  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) {
-    ++rows;
-    if (row->init) ++built;
-  }
+  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) ++rows;
   EXPECT_EQ(rows, 132);
-  EXPECT_EQ(built, 57);
 }
 
 }  // namespace

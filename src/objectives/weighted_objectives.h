@@ -1,0 +1,80 @@
+// A set of objectives, each with a weight, used to score RAM snapshots: which of two memories is
+// further along, and how far a memory has come among those seen so far.
+//
+// Objectives are kept in one order, the lexicographic order of their location lists (a list comes
+// before its extensions). Every pass over the set and every sum of weights follows that order,
+// so results are the same bit for bit on every machine. Memories are the console's 2048 bytes of
+// RAM; the objectives' locations lie within them.
+//
+// The ".objectives" file: one line per objective of positive weight, in that order, as
+// "%f %s\n" with the weight and the locations joined by single blanks.
+#ifndef OBJECTIVES_WEIGHTED_OBJECTIVES_H_
+#define OBJECTIVES_WEIGHTED_OBJECTIVES_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class WeightedObjectives {
+ public:
+  using Memory = std::vector<uint8_t>;
+
+  struct Info {
+    double weight = 1.0;
+    // 0.0 once an observation has been added, anything else while they are in order.
+    double sorted = 1.0;
+    // Value tuples of the observed memories.
+    std::vector<Memory> observations;
+  };
+
+  WeightedObjectives() = default;
+  // Each objective once, with weight 1.0.
+  explicit WeightedObjectives(const std::vector<std::vector<int>>& objectives);
+
+  // Reads a ".objectives" file; a missing file gives an empty set. Blank lines and lines with a
+  // weight alone are skipped, and of an objective given twice the first line counts. A line that
+  // is not a weight of at least 0 followed by locations within RAM stops the process with the
+  // file's name and the line's number.
+  static std::unique_ptr<WeightedObjectives> LoadFromFile(const std::string& filename);
+  // Writes the file and says so on standard output; false, after a line on standard error, when
+  // it cannot be written.
+  bool SaveToFile(const std::string& filename) const;
+
+  size_t Size() const { return weighted_.size(); }
+
+  // Weights each objective by the share of its distinct values over the run (memories in frame
+  // order) that the run climbed from its first memory to its last. One that did not climb is
+  // reported on standard output and gets weight 0.
+  void WeightByExamples(const std::vector<Memory>& memories);
+
+  // Sum of the weights on which a is less than b, minus those on which it is greater: positive
+  // when b is further along.
+  double Evaluate(const Memory& a, const Memory& b) const;
+  // Sum of the weights on which a is less than b.
+  double WeightedLess(const Memory& a, const Memory& b) const;
+
+  // Records the memory's value for every objective.
+  void Observe(const Memory& m);
+  // For each objective in order, the share of the observations that are less than the memory;
+  // not a number before the first observation.
+  std::vector<double> GetNormalizedValues(const Memory& m);
+  // The mean of GetNormalizedValues.
+  double GetNormalizedValue(const Memory& m);
+
+  // Every objective with its weight, in order; the pointers live as long as the set.
+  std::vector<std::pair<const std::vector<int>*, double>> GetAll() const;
+
+  // A chart of how each objective (the first 500) ranks over the memories.
+  bool SaveSVG(const std::vector<Memory>& memories, const std::string& filename) const;
+  // A script for an emulator that runs Lua which shows the current bytes of up to n objectives,
+  // those of the lowest distinct weights.
+  bool SaveLua(int n, const std::string& filename) const;
+
+ private:
+  std::map<std::vector<int>, Info> weighted_;
+};
+
+#endif  // OBJECTIVES_WEIGHTED_OBJECTIVES_H_

@@ -1,0 +1,118 @@
+#include "zestrel/zestrel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "base/check.h"
+#include "base/files.h"
+#include "emulator/emulator.h"
+#include "emulator/simplefm2.h"
+#include "objectives/motifs.h"
+#include "objectives/weighted_objectives.h"
+#include "zestrel/tuning.h"
+
+namespace {
+
+// Stops the player before it searches on nothing.
+[[noreturn]] void Refuse(const std::string& why) {
+  std::fprintf(stderr, "zestrel: %s\n", why.c_str());
+  std::exit(EXIT_FAILURE);
+}
+
+std::string Lookup(const std::map<std::string, std::string>& config, const std::string& key) {
+  auto it = config.find(key);
+  return it == config.end() ? "" : it->second;
+}
+
+}  // namespace
+
+Warmup WarmupFrames(const std::vector<uint8>& solution) {
+  CHECK(!solution.empty());
+  bool pressed = false;
+  for (size_t i = 0; i < solution.size(); i++) {
+    pressed = pressed || solution[i] != 0;
+    if (i > 0 && pressed)
+      return Warmup{.frames = static_cast<int>(i) + 1, .skipped = static_cast<int>(i)};
+  }
+  const int n = static_cast<int>(solution.size());
+  return Warmup{.frames = n, .skipped = n};
+}
+
+Zestrel::Zestrel() : rc_("zestrel") {
+  const std::map<std::string, std::string> config = Util::ReadFileToMap("config.txt");
+  game_ = Lookup(config, "game");
+  const std::string moviename = Lookup(config, "movie");
+  CHECK(!game_.empty());
+  CHECK(!moviename.empty());
+
+  const std::string romfile = game_ + ".nes";
+  if (!Emulator::Initialize(romfile)) Refuse("cannot play without the cartridge " + romfile + ".");
+
+  objectives_ = WeightedObjectives::LoadFromFile(game_ + ".objectives");
+  CHECK(objectives_);
+  std::fprintf(stderr, "Loaded %d objective functions\n", static_cast<int>(objectives_->Size()));
+  if (objectives_->Size() == 0) {
+    Refuse("no objectives in " + game_ + ".objectives; run pelodrin in this folder to learn them.");
+  }
+
+  motifs_ = Motifs::LoadFromFile(game_ + ".motifs");
+  CHECK(motifs_);
+  if (motifs_->AllMotifs().empty()) {
+    Refuse("no motifs in " + game_ + ".motifs; run pelodrin in this folder to learn them.");
+  }
+
+  Emulator::ResetCache(tuning::kStateCacheLimit, tuning::kStateCacheSlack);
+  solution_ = SimpleFM2::ReadInputs(moviename);
+  WarmUp();
+}
+
+Zestrel::~Zestrel() = default;
+
+void Zestrel::WarmUp() {
+  const int start = static_cast<int>(solution_.size());
+  CHECK(start > 0 &&
+        "Currently, there needs to be at least "
+        "one observation to score.");
+  const Warmup warmup = WarmupFrames(solution_);
+  for (int i = 0; i < warmup.frames; i++) {
+    Commit(solution_[i], "warmup");
+    warmup_end_++;
+  }
+  std::printf("Skipped %ld frames until first keypress/ffwd.\n", static_cast<long>(warmup.skipped));
+}
+
+void Zestrel::Commit(uint8 input, const std::string& subtitle) {
+  Emulator::CachingStep(input);
+  movie_.push_back(input);
+  subtitles_.push_back(subtitle);
+  const int length = static_cast<int>(movie_.size());
+  if (length % tuning::kCheckpointEvery == 0) {
+    Checkpoint checkpoint;
+    Emulator::SaveUncompressed(&checkpoint.save);
+    checkpoint.movenum = length;
+    checkpoints_.push_back(std::move(checkpoint));
+  }
+  if (length % tuning::kMemoryEvery == 0) {
+    std::vector<uint8> memory;
+    Emulator::GetMemory(&memory);
+    objectives_->Observe(memory);
+    memories_.push_back(std::move(memory));
+  }
+}
+
+void Zestrel::Rewind(int movenum) {
+  CHECK(movenum >= 0);
+  CHECK(static_cast<size_t>(movenum) < movie_.size());
+  CHECK(movie_.size() == subtitles_.size());
+  movie_.resize(movenum);
+  subtitles_.resize(movenum);
+  while (!checkpoints_.empty() && checkpoints_.back().movenum > movenum) checkpoints_.pop_back();
+}
+
+std::vector<int> Zestrel::CheckpointMovenums() const {
+  std::vector<int> movenums;
+  movenums.reserve(checkpoints_.size());
+  for (const Checkpoint& c : checkpoints_) movenums.push_back(c.movenum);
+  return movenums;
+}

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""The learner, helpers and master as real processes on the demo game.
+
+    play_test.py BIN_DIR DEMO_DIR CASE
+
+CASE is one of:
+  modes      the entry's modes and the refusals before any search
+  same       one helper and three helpers give the same progress movie, byte for byte
+  backtrack  a run through the first backtrack that has a checkpoint; the progress movie gets
+             further than holding Right and than random motifs
+  rounds     a few rounds (for the sanitizer build)
+"""
+
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+BIN, DEMO, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
+ZESTREL = os.path.join(BIN, "zestrel")
+PELODRIN = os.path.join(BIN, "pelodrin")
+METER = os.path.join(BIN, "progress_meter")
+GAME = "demo"
+# A helper replays the warm-up before it listens.
+READY_SECONDS = 120
+STATUS = re.compile(rb"^(\d+) rounds, ", re.M)
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def folder():
+    path = tempfile.mkdtemp(prefix="zestrel-e2e-")
+    for name in ("demo.nes", "config.txt", "scripted.fm2"):
+        shutil.copy(os.path.join(DEMO, name), path)
+    return path
+
+
+def learn(path):
+    run = subprocess.run([PELODRIN], cwd=path, capture_output=True)
+    if run.returncode != 0:
+        fail("pelodrin: " + run.stdout.decode(errors="replace")[-2000:])
+
+
+def free_ports(n):
+    ports = []
+    port = 31000 + (os.getpid() * 37) % 20000
+    while len(ports) < n:
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+                ports.append(port)
+            except OSError:
+                pass
+        port += 1
+    return ports
+
+
+class Run:
+    """Helpers and a master in one folder; stops exactly the processes it started."""
+
+    def __init__(self, path, helpers):
+        self.path = path
+        self.ports = free_ports(helpers)
+        self.procs = []
+        for port in self.ports:
+            log = open(os.path.join(path, "helper-%d.log" % port), "wb")
+            self.procs.append(subprocess.Popen([ZESTREL, "--helper", str(port)], cwd=path,
+                                               stdout=log, stderr=subprocess.STDOUT))
+        deadline = time.time() + READY_SECONDS
+        for port, proc in zip(self.ports, self.procs):
+            while b"Ready." not in self.read("helper-%d.log" % port):
+                if proc.poll() is not None or time.time() > deadline:
+                    self.stop()
+                    fail("helper on %d did not start: %r" % (port, self.read(
+                        "helper-%d.log" % port)[-1000:]))
+                time.sleep(0.1)
+
+    def read(self, name):
+        with open(os.path.join(self.path, name), "rb") as f:
+            return f.read()
+
+    def master_until(self, rounds, timeout):
+        """Runs the master until its status line for round `rounds` (so rounds 0 to rounds-1
+        are complete, reports included)."""
+        out = open(os.path.join(self.path, "master.log"), "wb")
+        master = subprocess.Popen([ZESTREL, "--master"] + [str(p) for p in self.ports],
+                                  cwd=self.path, stdout=out, stderr=subprocess.STDOUT)
+        self.procs.append(master)
+        deadline = time.time() + timeout
+        while True:
+            text = self.read("master.log")
+            done = [int(m) for m in STATUS.findall(text)]
+            if done and max(done) >= rounds:
+                break
+            if master.poll() is not None:
+                self.stop()
+                fail("master stopped: %r" % text[-3000:])
+            if time.time() > deadline:
+                self.stop()
+                fail("master too slow: %r" % text[-3000:])
+            time.sleep(0.2)
+        self.stop()
+        return self.read("master.log")
+
+    def stop(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+        for proc in self.procs:
+            proc.wait()
+
+
+def progress_movie(path):
+    with open(os.path.join(path, GAME + "-zestrel-futures-progress.fm2"), "rb") as f:
+        return f.read()
+
+
+def case_modes():
+    path = folder()
+    learn(path)
+
+    def run(args, cwd=path):
+        return subprocess.run([ZESTREL] + args, cwd=cwd, capture_output=True, timeout=120)
+
+    r = run(["--foo"])
+    if r.returncode != 0 or b"Skipped 60 frames" not in r.stdout:
+        fail("an unknown mode replays the warm-up and exits 0: %r" % r.stdout[-500:])
+    r = run(["--helper"])
+    if r.returncode == 0 or b"Need one port number after --helper." not in r.stderr:
+        fail("--helper without a port: %r" % r.stderr[-500:])
+    r = run(["--master", "5001", "x", "5002"])
+    if r.returncode == 0 or b"Expected a series of helper ports" not in r.stderr:
+        fail("--master with a bad port: %r" % r.stderr[-500:])
+    if os.path.exists(os.path.join(path, GAME + "-log.html")):
+        fail("a refused master opened its log")
+
+    # What the player needs and pelodrin writes: each missing piece is a clear refusal.
+    for missing, words in (("demo.objectives", b"no objectives in demo.objectives"),
+                           ("demo.motifs", b"no motifs in demo.motifs"),
+                           ("demo.nes", b"cannot play without the cartridge demo.nes")):
+        other = folder()
+        learn(other)
+        os.remove(os.path.join(other, missing))
+        r = run(["--foo"], cwd=other)
+        if r.returncode == 0 or words not in r.stderr or b"pelodrin" not in r.stderr and (
+                missing != "demo.nes"):
+            fail("without %s: %d %r" % (missing, r.returncode, r.stderr[-500:]))
+        shutil.rmtree(other)
+    shutil.rmtree(path)
+
+
+def case_same():
+    movies = []
+    for helpers in (1, 3):
+        path = folder()
+        learn(path)
+        Run(path, helpers).master_until(1, timeout=900)
+        movies.append(progress_movie(path))
+        shutil.rmtree(path)
+    if movies[0] != movies[1]:
+        fail("one helper and three helpers played different movies")
+    print("same movie from 1 and 3 helpers (%d bytes)" % len(movies[0]))
+
+
+def case_backtrack():
+    path = folder()
+    learn(path)
+    helpers = max(2, min(os.cpu_count() or 2, 16))
+    start = time.time()
+    # The first backtrack with a checkpoint more than 300 frames back comes in round 35.
+    log = Run(path, helpers).master_until(36, timeout=3600)
+    seconds = time.time() - start
+    if b"TryImprove step on" not in log or b"Backtracking took" not in log:
+        fail("no backtrack with a checkpoint: %r" % log[-3000:])
+    for suffix in ("replaced", "replacement"):
+        name = "%s-zestrel-backtrack-35-%s.fm2" % (GAME, suffix)
+        if not os.path.exists(os.path.join(path, name)):
+            fail("no " + name)
+    html = open(os.path.join(path, GAME + "-log.html"), "rb").read()
+    if b"<h2>Backtrack at iter 35" not in html or b"Trying to improve frames" not in html:
+        fail("the log lacks the backtrack: %r" % html[-2000:])
+    meter = subprocess.run([METER, os.path.join(path, "demo.nes"),
+                            os.path.join(path, GAME + "-zestrel-futures-progress.fm2"),
+                            os.path.join(path, GAME + ".motifs")], capture_output=True, cwd=path)
+    places = {}
+    # The core's own messages share standard output; the meter's lines start with their name.
+    for line in meter.stdout.decode(errors="replace").splitlines():
+        fields = line.split()
+        if len(fields) == 5 and fields[0] in ("movie", "right", "random"):
+            places[fields[0]] = int(fields[-1])
+    print("%d helpers, %.1f s per round; furthest places: %r" % (helpers, seconds / 36, places))
+    if not (places["movie"] > places["right"] and places["movie"] > places["random"]):
+        fail("the player got no further than plain play: %r" % places)
+    shutil.rmtree(path)
+
+
+def case_rounds():
+    path = folder()
+    learn(path)
+    log = Run(path, 3).master_until(2, timeout=1800)
+    if not os.path.exists(os.path.join(path, GAME + "-zestrel-scores.svg")):
+        fail("no reports after round 0: %r" % log[-2000:])
+    shutil.rmtree(path)
+
+
+{"modes": case_modes, "same": case_same, "backtrack": case_backtrack,
+ "rounds": case_rounds}[CASE]()
+print("PASS")
