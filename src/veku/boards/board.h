@@ -118,6 +118,37 @@ void UNLSL1632_Init(CartInfo* info);
 void SA9602B_Init(CartInfo* info);
 void UNLKOF97_Init(CartInfo* info);
 
+// Address-latch boards that only the UNIF table names.
+void UNLCC21_Init(CartInfo* info);
+void UNL43272_Init(CartInfo* info);
+void BMC190in1_Init(CartInfo* info);
+void BMC810544CA1_Init(CartInfo* info);
+void BMCNTD03_Init(CartInfo* info);
+void BMCG146_Init(CartInfo* info);
+
+// KS70xx and LH boards that only the UNIF table names.
+void UNLKS7012_Init(CartInfo* info);
+void UNLKS7013B_Init(CartInfo* info);
+void UNLKS7017_Init(CartInfo* info);
+void UNLKS7030_Init(CartInfo* info);
+void UNLKS7031_Init(CartInfo* info);
+void UNLKS7037_Init(CartInfo* info);
+void LH10_Init(CartInfo* info);
+void LH53_Init(CartInfo* info);
+
+// Boards with CPU-cycle interrupt counters that only the UNIF table names.
+void UNL3DBlock_Init(CartInfo* info);
+void UNLSMB2J_Init(CartInfo* info);
+void UNLCITYFIGHT_Init(CartInfo* info);
+void UNLYOKO_Init(CartInfo* info);
+
+// A board with a scanline interrupt counter that only the UNIF table names.
+void UNLTF1201_Init(CartInfo* info);
+
+// Boards driven by the picture unit that only the UNIF table names.
+void UNLPEC586Init(CartInfo* info);
+void UNLD2000_Init(CartInfo* info);
+
 // MMC5 boards by their UNIF names, which fix the work RAM.
 void ETROM_Init(CartInfo* info);
 void ELROM_Init(CartInfo* info);
@@ -302,5 +333,10 @@ void Mapper250_Init(CartInfo* info);
 void Mapper252_Init(CartInfo* info);
 void Mapper253_Init(CartInfo* info);
 void Mapper254_Init(CartInfo* info);
+
+// Old-style boards: the iNES loader calls these at every power-on, after its default layout.
+void Mapper64_init();
+void Mapper166_init();
+void Mapper167_init();
 
 #endif  // VEKU_BOARDS_BOARD_H_

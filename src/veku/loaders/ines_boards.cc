@@ -19,7 +19,7 @@ const BoardMapping bmap[] = {
     {"CPROM", 13, CPROM_Init},
     {"100-in-1", 15, Mapper15_Init},
     {"Bandai", 16, Mapper16_Init},
-    {"", 17, nullptr},  // Mapper17_Init
+    {"", 17, Mapper17_Init},
     {"", 18, Mapper18_Init},
     {"Namcot 106", 19, Mapper19_Init},
     {"Konami VRC2/VRC4", 21, Mapper21_Init},
@@ -30,11 +30,11 @@ const BoardMapping bmap[] = {
     {"IREM G-101", 32, Mapper32_Init},
     {"TC0190FMC/TC0350FMR", 33, Mapper33_Init},
     {"", 34, Mapper34_Init},
-    {"Wario Land 2", 35, nullptr},  // UNLSC127_Init
+    {"Wario Land 2", 35, UNLSC127_Init},
     {"TXC Policeman", 36, Mapper36_Init},
     {"", 37, Mapper37_Init},
     {"Bit Corp.", 38, Mapper38_Init},
-    {"", 43, nullptr},  // Mapper43_Init
+    {"", 43, Mapper43_Init},
     {"", 44, Mapper44_Init},
     {"", 45, Mapper45_Init},
     {"", 47, Mapper47_Init},
@@ -42,33 +42,33 @@ const BoardMapping bmap[] = {
     {"", 49, Mapper49_Init},
     {"", 52, Mapper52_Init},
     {"", 57, Mapper57_Init},
-    {"", 58, nullptr},  // BMCGK192_Init
-    {"", 59, nullptr},  // Mapper59_Init
-    {"", 60, nullptr},  // BMCD1038_Init
+    {"", 58, BMCGK192_Init},
+    {"", 59, Mapper59_Init},
+    {"", 60, BMCD1038_Init},
     {"MHOM", 66, MHROM_Init},
     {"Sunsoft Mapper #4", 68, Mapper68_Init},
     {"", 70, Mapper70_Init},
     {"", 74, Mapper74_Init},
     {"Irem 74HC161/32", 78, Mapper78_Init},
     {"", 82, Mapper82_Init},
-    {"", 83, nullptr},  // Mapper83_Init
+    {"", 83, Mapper83_Init},
     {"", 86, Mapper86_Init},
     {"", 87, Mapper87_Init},
     {"", 88, Mapper88_Init},
     {"", 89, Mapper89_Init},
     {"", 90, Mapper90_Init},
-    {"", 91, nullptr},  // Mapper91_Init
-    {"", 92, nullptr},  // Mapper92_Init
+    {"", 91, Mapper91_Init},
+    {"", 92, Mapper92_Init},
     {"Sunsoft UNROM", 93, SUNSOFT_UNROM_Init},
     {"", 94, Mapper94_Init},
-    {"", 95, nullptr},  // Mapper95_Init
-    {"", 96, nullptr},  // Mapper96_Init
+    {"", 95, Mapper95_Init},
+    {"", 96, Mapper96_Init},
     {"", 97, Mapper97_Init},
     {"", 99, Mapper99_Init},
     {"", 101, Mapper101_Init},
     {"", 103, Mapper103_Init},
     {"", 105, Mapper105_Init},
-    {"", 106, nullptr},  // Mapper106_Init
+    {"", 106, Mapper106_Init},
     {"", 107, Mapper107_Init},
     {"", 108, Mapper108_Init},
     {"", 112, Mapper112_Init},
@@ -76,31 +76,31 @@ const BoardMapping bmap[] = {
     {"", 114, Mapper114_Init},
     {"", 115, Mapper115_Init},
     {"", 116, UNLSL12_Init},
-    {"", 117, nullptr},  // Mapper117_Init
+    {"", 117, Mapper117_Init},
     {"TSKROM", 118, TKSROM_Init},
     {"", 119, Mapper119_Init},
     {"", 120, Mapper120_Init},
     {"", 121, Mapper121_Init},
     {"UNLH2288", 123, UNLH2288_Init},
-    {"", 125, nullptr},  // LH32_Init
+    {"", 125, LH32_Init},
     {"UNL22211", 132, UNL22211_Init},
-    {"SA72008", 133, nullptr},  // SA72008_Init
+    {"SA72008", 133, SA72008_Init},
     {"", 134, Mapper134_Init},
-    {"TCU02", 136, nullptr},   // TCU02_Init
-    {"S8259D", 137, nullptr},  // S8259D_Init
-    {"S8259B", 138, nullptr},  // S8259B_Init
-    {"S8259C", 139, nullptr},  // S8259C_Init
+    {"TCU02", 136, TCU02_Init},
+    {"S8259D", 137, S8259D_Init},
+    {"S8259B", 138, S8259B_Init},
+    {"S8259C", 139, S8259C_Init},
     {"", 140, Mapper140_Init},
-    {"S8259A", 141, nullptr},     // S8259A_Init
-    {"UNLKS7032", 142, nullptr},  // UNLKS7032_Init
-    {"TCA01", 143, nullptr},      // TCA01_Init
+    {"S8259A", 141, S8259A_Init},
+    {"UNLKS7032", 142, UNLKS7032_Init},
+    {"TCA01", 143, TCA01_Init},
     {"", 144, Mapper144_Init},
-    {"SA72007", 145, nullptr},    // SA72007_Init
-    {"SA0161M", 146, nullptr},    // SA0161M_Init
-    {"TCU01", 147, nullptr},      // TCU01_Init
-    {"SA0037", 148, nullptr},     // SA0037_Init
-    {"SA0036", 149, nullptr},     // SA0036_Init
-    {"S74LS374N", 150, nullptr},  // S74LS374N_Init
+    {"SA72007", 145, SA72007_Init},
+    {"SA0161M", 146, SA0161M_Init},
+    {"TCU01", 147, TCU01_Init},
+    {"SA0037", 148, SA0037_Init},
+    {"SA0036", 149, SA0036_Init},
+    {"S74LS374N", 150, S74LS374N_Init},
     {"", 151, Mapper151_Init},
     {"", 152, Mapper152_Init},
     {"", 153, Mapper153_Init},
@@ -108,10 +108,10 @@ const BoardMapping bmap[] = {
     {"", 155, Mapper155_Init},
     {"", 156, Mapper156_Init},
     {"", 157, Mapper157_Init},
-    {"SA009", 160, nullptr},  // SA009_Init
-    {"", 162, nullptr},       // UNLFS304_Init
-    {"", 163, nullptr},       // Mapper163_Init
-    {"", 164, nullptr},       // Mapper164_Init
+    {"SA009", 160, SA009_Init},
+    {"", 162, UNLFS304_Init},
+    {"", 163, Mapper163_Init},
+    {"", 164, Mapper164_Init},
     {"", 165, Mapper165_Init},
     {"", 168, Mapper168_Init},
     {"", 170, Mapper170_Init},
@@ -124,7 +124,7 @@ const BoardMapping bmap[] = {
     {"", 178, Mapper178_Init},
     {"", 180, Mapper180_Init},
     {"", 181, Mapper181_Init},
-    {"", 183, nullptr},  // Mapper183_Init
+    {"", 183, Mapper183_Init},
     {"", 184, Mapper184_Init},
     {"", 185, Mapper185_Init},
     {"", 186, Mapper186_Init},
@@ -140,34 +140,34 @@ const BoardMapping bmap[] = {
     {"", 197, Mapper197_Init},
     {"", 198, Mapper198_Init},
     {"", 199, Mapper199_Init},
-    {"", 200, nullptr},  // Mapper200_Init
-    {"", 201, nullptr},  // Mapper201_Init
-    {"", 202, nullptr},  // Mapper202_Init
+    {"", 200, Mapper200_Init},
+    {"", 201, Mapper201_Init},
+    {"", 202, Mapper202_Init},
     {"", 203, Mapper203_Init},
-    {"", 204, nullptr},  // Mapper204_Init
+    {"", 204, Mapper204_Init},
     {"", 205, Mapper205_Init},
     {"DEIROM", 206, DEIROM_Init},
     {"", 208, Mapper208_Init},
     {"", 209, Mapper209_Init},
     {"", 210, Mapper210_Init},
     {"", 211, Mapper211_Init},
-    {"", 212, nullptr},  // Mapper212_Init
-    {"", 213, nullptr},  // Mapper213_Init
-    {"", 214, nullptr},  // Mapper214_Init
+    {"", 212, Mapper212_Init},
+    {"", 213, Mapper213_Init},
+    {"", 214, Mapper214_Init},
     {"", 215, UNL8237_Init},
     {"", 216, Mapper216_Init},
-    {"", 217, nullptr},  // Mapper217_Init
+    {"", 217, Mapper217_Init},
     {"UNLA9746", 219, UNLA9746_Init},
-    {"Debug Mapper", 220, nullptr},  // UNLKS7057_Init
+    {"Debug Mapper", 220, UNLKS7057_Init},
     {"UNLN625092", 221, UNLN625092_Init},
-    {"", 222, nullptr},  // Mapper222_Init
+    {"", 222, Mapper222_Init},
     {"", 225, Mapper225_Init},
     {"BMC 22+20-in-1", 226, Mapper226_Init},
-    {"", 227, nullptr},  // Mapper227_Init
+    {"", 227, Mapper227_Init},
     {"", 228, Mapper228_Init},
-    {"", 229, nullptr},  // Mapper229_Init
+    {"", 229, Mapper229_Init},
     {"BMC 22-in-1+Contra", 230, Mapper230_Init},
-    {"", 231, nullptr},  // Mapper231_Init
+    {"", 231, Mapper231_Init},
     {"BMC QUATTRO", 232, Mapper232_Init},
     {"BMC 22+20-in-1 RST", 233, Mapper233_Init},
     {"BMC MAXI", 234, Mapper234_Init},
@@ -175,8 +175,8 @@ const BoardMapping bmap[] = {
     {"UNL6035052", 238, UNL6035052_Init},
     {"", 240, Mapper240_Init},
     {"", 241, Mapper241_Init},
-    {"", 242, nullptr},            // Mapper242_Init
-    {"S74LS374NA", 243, nullptr},  // S74LS374NA_Init
+    {"", 242, Mapper242_Init},
+    {"S74LS374NA", 243, S74LS374NA_Init},
     {"DECATHLON", 244, Mapper244_Init},
     {"", 245, Mapper245_Init},
     {"FONG SHEN BANG", 246, Mapper246_Init},
@@ -197,15 +197,13 @@ struct OldStyleBoard {
 
 // The mapper numbers served by old-style boards, each with its init once it is built.
 constexpr OldStyleBoard kOldStyleBoards[] = {
-    {6, Mapper6_init},     {9, Mapper9_init},   {10, Mapper10_init}, {24, Mapper24_init},
-    {26, Mapper26_init},   {40, Mapper40_init}, {41, Mapper41_init}, {42, Mapper42_init},
-    {46, Mapper46_init},   {50, Mapper50_init}, {51, Mapper51_init}, {61, Mapper61_init},
-    {62, Mapper62_init},   {64, nullptr},  // Mapper64_init
-    {65, Mapper65_init},   {67, Mapper67_init}, {69, Mapper69_init}, {71, Mapper71_init},
-    {72, Mapper72_init},   {73, Mapper73_init}, {75, Mapper75_init}, {76, Mapper76_init},
-    {77, Mapper77_init},   {79, Mapper79_init}, {80, Mapper80_init}, {85, Mapper85_init},
-    {166, nullptr},  // Mapper166_init
-    {167, nullptr},  // Mapper167_init
+    {6, Mapper6_init},     {9, Mapper9_init},   {10, Mapper10_init},   {24, Mapper24_init},
+    {26, Mapper26_init},   {40, Mapper40_init}, {41, Mapper41_init},   {42, Mapper42_init},
+    {46, Mapper46_init},   {50, Mapper50_init}, {51, Mapper51_init},   {61, Mapper61_init},
+    {62, Mapper62_init},   {64, Mapper64_init}, {65, Mapper65_init},   {67, Mapper67_init},
+    {69, Mapper69_init},   {71, Mapper71_init}, {72, Mapper72_init},   {73, Mapper73_init},
+    {75, Mapper75_init},   {76, Mapper76_init}, {77, Mapper77_init},   {79, Mapper79_init},
+    {80, Mapper80_init},   {85, Mapper85_init}, {166, Mapper166_init}, {167, Mapper167_init},
     {207, Mapper207_init},
 };
 

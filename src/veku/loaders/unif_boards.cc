@@ -9,17 +9,17 @@ const UnifBoardMapping bmap[] = {
     {"11160", BMC11160_Init, 0},
     {"12-IN-1", BMC12IN1_Init, 0},
     {"13in1JY110", BMC13in1JY110_Init, 0},
-    {"190in1", nullptr, 0},  // BMC190in1_Init
+    {"190in1", BMC190in1_Init, 0},
     {"22211", UNL22211_Init, 0},
-    {"3D-BLOCK", nullptr, 0},  // UNL3DBlock_Init
+    {"3D-BLOCK", UNL3DBlock_Init, 0},
     {"411120-C", BMC411120C_Init, 0},
     {"42in1ResetSwitch", Mapper226_Init, 0},
-    {"43272", nullptr, 0},  // UNL43272_Init
+    {"43272", UNL43272_Init, 0},
     {"603-5052", UNL6035052_Init, 0},
     {"64in1NoRepeat", BMC64in1nr_Init, 0},
     {"70in1", BMC70in1_Init, 0},
     {"70in1B", BMC70in1B_Init, 0},
-    {"810544-C-A1", nullptr, 0},  // BMC810544CA1_Init
+    {"810544-C-A1", BMC810544CA1_Init, 0},
     {"8157", UNL8157_Init, 0},
     {"8237", UNL8237_Init, 0},
     {"8237A", UNL8237A_Init, 0},
@@ -30,13 +30,13 @@ const UnifBoardMapping bmap[] = {
     {"AX5705", UNLAX5705_Init, 0},
     {"BB", UNLBB_Init, 0},
     {"BS-5", BMCBS5_Init, 0},
-    {"CC-21", nullptr, 0},      // UNLCC21_Init
-    {"CITYFIGHT", nullptr, 0},  // UNLCITYFIGHT_Init
+    {"CC-21", UNLCC21_Init, 0},
+    {"CITYFIGHT", UNLCITYFIGHT_Init, 0},
     {"CNROM", CNROM_Init, 0},
     {"CPROM", CPROM_Init, kUnifChrRam16K},
-    {"D1038", nullptr, 0},  // BMCD1038_Init
+    {"D1038", BMCD1038_Init, 0},
     {"DANCE", UNLOneBus_Init, 0},
-    {"DANCE2000", nullptr, 0},  // UNLD2000_Init
+    {"DANCE2000", UNLD2000_Init, 0},
     {"DREAMTECH01", DreamTech01_Init, 0},
     {"EDU2000", UNLEDU2000_Init, 0},
     {"EKROM", EKROM_Init, 0},
@@ -45,9 +45,9 @@ const UnifBoardMapping bmap[] = {
     {"EWROM", EWROM_Init, 0},
     {"FK23C", BMCFK23C_Init, kUnifChrRam128K},
     {"FK23CA", BMCFK23CA_Init, kUnifChrRam128K},
-    {"FS304", nullptr, 0},   // UNLFS304_Init
-    {"G-146", nullptr, 0},   // BMCG146_Init
-    {"GK-192", nullptr, 0},  // BMCGK192_Init
+    {"FS304", UNLFS304_Init, 0},
+    {"G-146", BMCG146_Init, 0},
+    {"GK-192", BMCGK192_Init, 0},
     {"GS-2004", BMCGS2004_Init, 0},
     {"GS-2013", BMCGS2013_Init, 0},
     {"Ghostbusters63in1", BMCGhostbusters63in1_Init, 0},
@@ -55,18 +55,18 @@ const UnifBoardMapping bmap[] = {
     {"HKROM", HKROM_Init, 0},
     {"KOF97", UNLKOF97_Init, 0},
     {"KONAMI-QTAI", Mapper190_Init, 0},
-    {"KS7012", nullptr, 0},   // UNLKS7012_Init
-    {"KS7013B", nullptr, 0},  // UNLKS7013B_Init
-    {"KS7017", nullptr, 0},   // UNLKS7017_Init
-    {"KS7030", nullptr, 0},   // UNLKS7030_Init
-    {"KS7031", nullptr, 0},   // UNLKS7031_Init
-    {"KS7032", nullptr, 0},   // UNLKS7032_Init
-    {"KS7037", nullptr, 0},   // UNLKS7037_Init
-    {"KS7057", nullptr, 0},   // UNLKS7057_Init
+    {"KS7012", UNLKS7012_Init, 0},
+    {"KS7013B", UNLKS7013B_Init, 0},
+    {"KS7017", UNLKS7017_Init, 0},
+    {"KS7030", UNLKS7030_Init, 0},
+    {"KS7031", UNLKS7031_Init, 0},
+    {"KS7032", UNLKS7032_Init, 0},
+    {"KS7037", UNLKS7037_Init, 0},
+    {"KS7057", UNLKS7057_Init, 0},
     {"LE05", LE05_Init, 0},
-    {"LH10", nullptr, 0},  // LH10_Init
-    {"LH32", nullptr, 0},  // LH32_Init
-    {"LH53", nullptr, 0},  // LH53_Init
+    {"LH10", LH10_Init, 0},
+    {"LH32", LH32_Init, 0},
+    {"LH53", LH53_Init, 0},
     {"MARIO1-MALEE2", MALEE_Init, 0},
     {"MHROM", MHROM_Init, 0},
     {"N625092", UNLN625092_Init, 0},
@@ -74,24 +74,24 @@ const UnifBoardMapping bmap[] = {
     {"NROM-128", NROM_Init, 0},
     {"NROM-256", NROM_Init, 0},
     {"NTBROM", Mapper68_Init, 0},
-    {"NTD-03", nullptr, 0},  // BMCNTD03_Init
+    {"NTD-03", BMCNTD03_Init, 0},
     {"NovelDiamond9999999in1", Novel_Init, 0},
     {"OneBus", UNLOneBus_Init, 0},
-    {"PEC-586", nullptr, 0},  // UNLPEC586Init
+    {"PEC-586", UNLPEC586Init, 0},
     {"RROM", NROM_Init, 0},
     {"RROM-128", NROM_Init, 0},
-    {"SA-002", nullptr, 0},     // TCU02_Init
-    {"SA-0036", nullptr, 0},    // SA0036_Init
-    {"SA-0037", nullptr, 0},    // SA0037_Init
-    {"SA-009", nullptr, 0},     // SA009_Init
-    {"SA-016-1M", nullptr, 0},  // SA0161M_Init
-    {"SA-72007", nullptr, 0},   // SA72007_Init
-    {"SA-72008", nullptr, 0},   // SA72008_Init
+    {"SA-002", TCU02_Init, 0},
+    {"SA-0036", SA0036_Init, 0},
+    {"SA-0037", SA0037_Init, 0},
+    {"SA-009", SA009_Init, 0},
+    {"SA-016-1M", SA0161M_Init, 0},
+    {"SA-72007", SA72007_Init, 0},
+    {"SA-72008", SA72008_Init, 0},
     {"SA-9602B", SA9602B_Init, kUnifChrRam32K},
-    {"SA-NROM", nullptr, 0},  // TCA01_Init
+    {"SA-NROM", TCA01_Init, 0},
     {"SAROM", SAROM_Init, 0},
     {"SBROM", SBROM_Init, 0},
-    {"SC-127", nullptr, 0},  // UNLSC127_Init
+    {"SC-127", UNLSC127_Init, 0},
     {"SCROM", SCROM_Init, 0},
     {"SEROM", SEROM_Init, 0},
     {"SGROM", SGROM_Init, 0},
@@ -101,17 +101,17 @@ const UnifBoardMapping bmap[] = {
     {"SL1632", UNLSL1632_Init, 0},
     {"SL1ROM", SL1ROM_Init, 0},
     {"SLROM", SLROM_Init, 0},
-    {"SMB2J", nullptr, 0},  // UNLSMB2J_Init
+    {"SMB2J", UNLSMB2J_Init, 0},
     {"SNROM", SNROM_Init, 0},
     {"SOROM", SOROM_Init, 0},
     {"SSS-NROM-256", SSSNROM_Init, 0},
     {"SUNSOFT_UNROM", SUNSOFT_UNROM_Init, 0},
-    {"Sachen-74LS374N", nullptr, 0},   // S74LS374N_Init
-    {"Sachen-74LS374NA", nullptr, 0},  // S74LS374NA_Init
-    {"Sachen-8259A", nullptr, 0},      // S8259A_Init
-    {"Sachen-8259B", nullptr, 0},      // S8259B_Init
-    {"Sachen-8259C", nullptr, 0},      // S8259C_Init
-    {"Sachen-8259D", nullptr, 0},      // S8259D_Init
+    {"Sachen-74LS374N", S74LS374N_Init, 0},
+    {"Sachen-74LS374NA", S74LS374NA_Init, 0},
+    {"Sachen-8259A", S8259A_Init, 0},
+    {"Sachen-8259B", S8259B_Init, 0},
+    {"Sachen-8259C", S8259C_Init, 0},
+    {"Sachen-8259D", S8259D_Init, 0},
     {"Super24in1SC03", Super24_Init, 0},
     {"SuperHIK8in1", Mapper45_Init, 0},
     {"Supervision16in1", Supervision16_Init, 0},
@@ -119,10 +119,10 @@ const UnifBoardMapping bmap[] = {
     {"T-230", UNLT230_Init, 0},
     {"T-262", BMCT262_Init, 0},
     {"TBROM", TBROM_Init, 0},
-    {"TC-U01-1.5M", nullptr, 0},  // TCU01_Init
+    {"TC-U01-1.5M", TCU01_Init, 0},
     {"TEK90", Mapper90_Init, 0},
     {"TEROM", TEROM_Init, 0},
-    {"TF1201", nullptr, 0},  // UNLTF1201_Init
+    {"TF1201", UNLTF1201_Init, 0},
     {"TFROM", TFROM_Init, 0},
     {"TGROM", TGROM_Init, 0},
     {"TKROM", TKROM_Init, 0},
@@ -137,7 +137,7 @@ const UnifBoardMapping bmap[] = {
     {"UNROM", UNROM_Init, 0},
     {"UOROM", UNROM_Init, 0},
     {"VRC7", UNLVRC7_Init, 0},
-    {"YOKO", nullptr, 0},  // UNLYOKO_Init
+    {"YOKO", UNLYOKO_Init, 0},
     {nullptr, nullptr, 0},
 };
 

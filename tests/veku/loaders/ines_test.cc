@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +181,20 @@ TEST_F(INesTest, OldStyleStateAndTheMappingItDoesNotReapply) {
   EXPECT_EQ(PrgBank8(0x8000), 3);
   EXPECT_EQ(Mirroring(), 'H');
   EXPECT_EQ(VPage[1], GameMemBlock + 0xA000 + 5 * 0x400);
+}
+
+TEST_F(INesTest, OldStyleBoardTagsStayApartFromTheLoaders) {
+  for (uint8 flags6 : {uint8{0x00}, uint8{0x60}, uint8{0x70}}) {  // 64, 166, 167
+    SCOPED_TRACE(flags6);
+    const uint8 flags7 = flags6 == 0 ? 0x40 : 0xA0;
+    ASSERT_EQ(
+        Load(INesImage(4, 2, flags6, flags7, Concat(NumberedPrg(4 * kPrg), NumberedChr(2 * kChr)))),
+        1);
+    Power();
+    const std::vector<std::string> tags = machine::Tags();
+    EXPECT_EQ(std::set<std::string>(tags.begin(), tags.end()).size(), tags.size());
+    EXPECT_TRUE(Registered("DREG"));
+  }
 }
 
 TEST_F(INesTest, ChrRamForBoardTableBoards) {
