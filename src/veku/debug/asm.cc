@@ -229,7 +229,8 @@ char* Disassemble(int addr, const uint8* opcode) {
       std::snprintf(out, room, "%.3s $%04X = #$%02X", name, z, GetMem(z));
       break;
     case Mode::kAbsolute:
-      if (info.mnemonic == veku::cpu::Mnemonic::kJsr || info.mnemonic == veku::cpu::Mnemonic::kJmp) {
+      if (info.mnemonic == veku::cpu::Mnemonic::kJsr ||
+          info.mnemonic == veku::cpu::Mnemonic::kJmp) {
         std::snprintf(out, room, "%.3s $%04X", name, absolute);
       } else {
         std::snprintf(out, room, "%.3s $%04X = #$%02X", name, absolute, GetMem(absolute));

@@ -48,7 +48,7 @@ class Parser {
   }
 
   std::unique_ptr<Condition> Join(std::unique_ptr<Condition> left, int32 operation,
-                                         std::unique_ptr<Condition> right) {
+                                  std::unique_ptr<Condition> right) {
     if (++nodes_ > kMaxNodes) return nullptr;
     auto node = std::make_unique<Condition>();
     node->left = std::move(left);

@@ -112,8 +112,8 @@ struct StackOperation {
 
 }  // namespace
 
-const std::array<uint8, 256> opsize =
-    Table([](int op) { return static_cast<uint8>(veku::cpu::InstructionLength(kOpcodes[op].mode)); });
+const std::array<uint8, 256> opsize = Table(
+    [](int op) { return static_cast<uint8>(veku::cpu::InstructionLength(kOpcodes[op].mode)); });
 const std::array<uint8, 256> optype = Table(OperandType);
 const std::array<uint8, 256> opbrktype = Table([](int op) -> uint8 {
   // An operand that is no address (immediate, accumulator, branch) is no data access.

@@ -33,9 +33,9 @@ enum : int {
 };
 
 struct watchpointinfo {
-  uint16 start_addr = 0;   // CPU or picture-unit address, or sprite-memory index
-  uint16 end_addr = 0;     // inclusive; 0 for a single address
-  uint8 flags = 0;         // WP_* and BT_*
+  uint16 start_addr = 0;  // CPU or picture-unit address, or sprite-memory index
+  uint16 end_addr = 0;    // inclusive; 0 for a single address
+  uint8 flags = 0;        // WP_* and BT_*
   Condition* cond_tree = nullptr;
   char* cond_text = nullptr;    // heap copy (malloc) of the condition, or null
   char* description = nullptr;  // heap copy (malloc) of the entry's name, or null
@@ -91,8 +91,8 @@ extern const std::array<uint8, 256> opbrktype;  // 0 none, WP_W, WP_R, or both
 
 // Fills entry `num` (0-63). `end` -1 means a single address. Returns what checkCondition gives,
 // or 1 (nothing changed) for an entry number out of range.
-int NewBreak(const char* name, int start, int end, uint32 type, const char* condition,
-             uint32 num, bool enable);
+int NewBreak(const char* name, int start, int end, uint32 type, const char* condition, uint32 num,
+             bool enable);
 // Parses the condition into the entry. Returns 0, or 2 when it does not parse; the entry is
 // then left without a condition. Text of blanks only removes the condition.
 int checkCondition(const char* condition, int num);

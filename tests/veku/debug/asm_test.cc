@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "veku/debug/machine.h"
 #include "veku/cpu/opcodes.h"
 #include "veku/cpu/x6502.h"
 #include "veku/debug/debug.h"
+#include "veku/debug/machine.h"
 
 namespace {
 

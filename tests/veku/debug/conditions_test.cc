@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "veku/debug/machine.h"
 #include "veku/cpu/x6502.h"
+#include "veku/debug/machine.h"
 
 namespace {
 
