@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <utility>
 
 #include "veku/cpu/x6502.h"
 #include "veku/debug/debug.h"
