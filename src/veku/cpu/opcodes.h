@@ -475,6 +475,41 @@ inline constexpr std::array<Opcode, 256> kOpcodes = [] {
   }};
 }();
 
+// Bytes an instruction of that addressing mode occupies, opcode included.
+constexpr int InstructionLength(Mode mode) {
+  switch (mode) {
+    case Mode::kImplied:
+    case Mode::kAccumulator:
+      return 1;
+    case Mode::kAbsolute:
+    case Mode::kAbsoluteX:
+    case Mode::kAbsoluteY:
+    case Mode::kIndirect:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+// Whether the opcode belongs to the published instruction set. NOP and SBC have undocumented
+// opcodes of their own beside $EA and $E9.
+constexpr bool IsDocumented(int opcode) {
+  const Mnemonic m = kOpcodes[opcode & 0xFF].mnemonic;
+  if (m > Mnemonic::kTya) return false;
+  if (m == Mnemonic::kNop) return opcode == 0xEA;
+  if (m == Mnemonic::kSbc) return opcode != 0xEB;
+  return true;
+}
+
+namespace internal {
+constexpr int DocumentedCount() {
+  int n = 0;
+  for (int op = 0; op < 256; ++op) n += IsDocumented(op);
+  return n;
+}
+static_assert(DocumentedCount() == 151, "the published set has 151 opcodes");
+}  // namespace internal
+
 namespace internal {
 constexpr bool MnemonicsInOrder() {
   for (int i = 0; i < kMnemonicCount; ++i) {

@@ -50,6 +50,7 @@ constexpr std::array<uint8, 256> MakeCycleTable() {
 X6502 X;
 int32 timestamp = 0;
 void (*MapIRQHook)(int a) = nullptr;
+void (*X6502_DebugHook)() = nullptr;
 int vekuindbg = 0;
 const std::array<uint8, 256> CycTable = MakeCycleTable();
 uint8 ZNTable[256];
@@ -648,6 +649,7 @@ void Interpreter<Bus>::Run(int32 dots) {
         return;
       }
     }
+    if (X6502_DebugHook) X6502_DebugHook();
     X.prevP = X.P;
     const uint8 opcode = Read(X.PC);
     const int32 cycles = CycTable[opcode];

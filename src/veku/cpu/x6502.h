@@ -58,6 +58,9 @@ inline constexpr int32 kCpuCycleUnits = 48;
 extern X6502 X;
 extern int32 timestamp;            // CPU cycles of the current frame
 extern void (*MapIRQHook)(int a);  // the board's cycle hook, or null
+// Called before each instruction (after any interrupt entry) while a debugger is attached; null
+// otherwise, so that the plain run loop pays one test for it.
+extern void (*X6502_DebugHook)();
 extern int vekuindbg;  // 1 while VEKUI_GetIVectors reads; handlers with side effects skip them
 extern const std::array<uint8, 256> CycTable;  // base cycles of each opcode
 extern uint8 ZNTable[256];                     // Z and N of a result: P = (P & 0x7D) | ZNTable[v]

@@ -491,3 +491,9 @@ int VEKUI_NSFGetInfo(uint8* name, uint8* artist, uint8* copyright, int maxlen) {
 }
 
 void VEKUI_NSFSetVis(int mode) { visualisation = mode; }
+
+void NSFGetAddresses(uint16* load, uint16* init, uint16* play) {
+  *load = Word(kLoadAddress);
+  *init = Word(kInitAddress);
+  *play = Word(kPlayAddress);
+}

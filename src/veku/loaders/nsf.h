@@ -26,5 +26,7 @@ int VEKUI_NSFChange(int amount);
 // Copies the three texts (at most maxlen bytes each, as strncpy does); returns the song count.
 int VEKUI_NSFGetInfo(uint8* name, uint8* artist, uint8* copyright, int maxlen);
 void VEKUI_NSFSetVis(int mode);
+// The load, init and play addresses of the loaded file's header (0 without one).
+void NSFGetAddresses(uint16* load, uint16* init, uint16* play);
 
 #endif  // VEKU_LOADERS_NSF_H_
