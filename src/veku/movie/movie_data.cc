@@ -374,9 +374,8 @@ void MovieData::cloneRegion(int at, int frames) {
 }
 
 void MovieData::clearRecordRange(int start, int len) {
-  start = std::max(start, 0);
   const int end = std::min(getNumRecords(), start + std::max(len, 0));
-  for (int i = start; i < end; ++i) records[i].clear();
+  for (int i = std::max(start, 0); i < end; ++i) records[i].clear();
 }
 
 void MovieData::dumpSavestateTo(std::vector<uint8>* buf, int compressionLevel) {
@@ -438,9 +437,6 @@ bool LoadFM2(MovieData& movie, EMUFILE* stream, int size, bool headerOnly) {
       return finish(true);
     }
     const bool lineEnd = IsLineEnd(c);
-    if (lineEnd && movie.length >= 0 && movie.getNumRecords() == movie.length) {
-      return finish(true);
-    }
     switch (state) {
       case State::kLineStart:
         if (lineEnd || IsBlank(c)) break;
@@ -482,6 +478,10 @@ bool LoadFM2(MovieData& movie, EMUFILE* stream, int size, bool headerOnly) {
           value += static_cast<char>(c);
         }
         break;
+    }
+    // Checked once the line is stored, so that "length 0" holds before the first record too.
+    if (lineEnd && movie.length >= 0 && movie.getNumRecords() == movie.length) {
+      return finish(true);
     }
   }
   if (state == State::kValue) movie.installValue(key, value);
