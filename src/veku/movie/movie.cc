@@ -548,10 +548,11 @@ bool VEKUMOV_ReadState(EMUFILE* is, uint32 size) {
   const bool read = LoadFM2(stateMovie, is, static_cast<int>(size), false);
   is->fseek(end, SEEK_SET);
   if (!read) return false;
-  if (VEKUMOV_Mode(MOVIE_INACTIVE | MOVIE_EDITOR)) return true;
-  // A frame counter from the state that no movie can reach.
-  if (currFrameCounter < 0) return false;
-  if (!ApplyStateMovie(stateMovie)) return false;
+  if (!VEKUMOV_Mode(MOVIE_INACTIVE | MOVIE_EDITOR)) {
+    // A frame counter from the state that no movie can reach.
+    if (currFrameCounter < 0) return false;
+    if (!ApplyStateMovie(stateMovie)) return false;
+  }
   load_successful = true;
   return true;
 }
