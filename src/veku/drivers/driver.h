@@ -94,5 +94,7 @@ uint64 VEKUD_GetTime();
 uint64 VEKUD_GetTimeFreq();
 
 extern bool turbo;
+// A movie that plays past its end stops instead of staying finished.
+extern bool closeFinishedMovie;
 
 #endif  // VEKU_DRIVERS_DRIVER_H_

@@ -15,6 +15,7 @@ uint8* XBackBuf = nullptr;
 uint8* xbsave = nullptr;
 std::string AsSnapshotName;
 GuiMessage guiMessage{};
+GuiMessage subtitleMessage{};
 
 namespace {
 

@@ -23,6 +23,8 @@ struct GuiMessage {
   uint32 lineFromBottom;  // 0: the default position
 };
 extern GuiMessage guiMessage;
+// The movie's subtitle, shown on the bottom line beside the message.
+extern GuiMessage subtitleMessage;
 
 // Allocates both buffers once for the process and fills them with 0x80; 0 when memory runs out.
 int VEKU_InitVirtualVideo();

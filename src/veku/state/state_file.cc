@@ -60,10 +60,34 @@ bool redoLS = false;
 bool internalSaveLoad = false;
 int loadStateFailed = 0;
 
+namespace {
+
+// A movie that records, plays or has finished goes into the file form of a state, its frame
+// counter first, so that loading the state can check it against the movie. The raw stream
+// never carries them.
+uint32 WriteMovieChunks(EMUFILE* os) {
+  if (!VEKUMOV_Mode(MOVIE_RECORDING | MOVIE_PLAYING | MOVIE_FINISHED)) return 0;
+  constexpr int kChunkMovieFrame = 6;
+  constexpr uint8 kChunkMovie = 7;
+  uint32 total = static_cast<uint32>(WriteStateChunk(os, kChunkMovieFrame, VEKUMOV_STATEINFO));
+  os->write8le(kChunkMovie);
+  const int lengthAt = os->ftell();
+  os->write32le(0u);
+  const int length = VEKUMOV_WriteState(os);
+  const int end = os->ftell();
+  os->fseek(lengthAt, SEEK_SET);
+  os->write32le(static_cast<uint32>(length));
+  os->fseek(end, SEEK_SET);
+  return total + 5 + static_cast<uint32>(length);
+}
+
+}  // namespace
+
 bool VEKUSS_SaveMS(EMUFILE* outstream, int compressionLevel) {
   memory_savestate.trim(0);
   memory_savestate.unfail();
-  const uint32 total = WriteStateChunks(&memory_savestate);
+  uint32 total = WriteStateChunks(&memory_savestate);
+  total += WriteMovieChunks(&memory_savestate);
   if (total != static_cast<uint32>(memory_savestate.size())) {
     VEKUD_PrintError("sanity violation: len != totalsize");
     return false;

@@ -68,6 +68,7 @@ void VEKUI_SetAviDisableMovieMessages(bool /*disable*/) {}
 bool VEKUI_AviEnableHUDrecording() { return false; }
 bool VEKUD_ShowStatusIcon() { return false; }
 bool VEKUD_PauseAfterPlayback() { return false; }
+bool closeFinishedMovie = false;
 bool VEKUD_ShouldDrawInputAids() { return false; }
 
 const char* VEKUD_GetCompilerString() {
