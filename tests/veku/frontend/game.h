@@ -17,7 +17,11 @@
 
 class GameTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(VEKUI_Initialize()); }
+  // The core is set up once for the process: a second set-up would drop the first one's memory.
+  static void SetUpTestSuite() {
+    static const bool initialized = VEKUI_Initialize();
+    ASSERT_TRUE(initialized);
+  }
 
   void SetUp() override {
     test_driver::Reset();
