@@ -1,10 +1,12 @@
 #include "veku/ppu/palette.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "veku/console/veku.h"
@@ -35,11 +37,13 @@ class PaletteTest : public ::testing::Test {
     GameInfo = &game_;
     PAL = 0;
     pale = 0;
-    // The palette side file is <base directory>/<image name>.pal.
+    // The palette side file is <base directory>/<image name>.pal. Each process has its own
+    // name, as the tests run side by side.
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string base = "veku_palette_test_" + std::to_string(getpid());
     VEKUI_SetBaseDirectory(dir.string());
-    GetFileBase((dir / "veku_palette_test.nes").string().c_str());
-    file_ = dir / "veku_palette_test.pal";
+    GetFileBase((dir / (base + ".nes")).string().c_str());
+    file_ = dir / (base + ".pal");
     std::filesystem::remove(file_);
     VEKU_LoadGamePalette();
     VEKU_ResetPalette();
