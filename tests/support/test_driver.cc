@@ -64,7 +64,7 @@ void VEKUI_SetAviEnableHUDrecording(bool /*enable*/) {}
 void VEKUI_SetAviDisableMovieMessages(bool /*disable*/) {}
 
 bool VEKUI_AviEnableHUDrecording() { return false; }
-bool VEKUD_ShowStatusIcon() { return false; }
+bool VEKUD_ShowStatusIcon() { return test_driver::screen.show_status_icon; }
 bool VEKUD_PauseAfterPlayback() { return false; }
 bool closeFinishedMovie = false;
 bool VEKUD_ShouldDrawInputAids() { return false; }
@@ -83,11 +83,13 @@ void VEKUD_DebugBreakpoint() {}
 void VEKUD_DebugBreakpoint(int /*bp_num*/) {}
 void VEKUD_TraceInstruction() {}
 void VEKUD_TraceInstruction(uint8* /*opcode*/, int /*size*/) {}
-void VEKUD_SetEmulationSpeed(int /*cmd*/) {}
+void VEKUD_SetEmulationSpeed(int cmd) { test_driver::screen.speeds.push_back(cmd); }
 void VEKUD_SoundVolumeAdjust(int /*n*/) {}
 void VEKUD_SoundToggle() {}
-void VEKUD_NetworkClose() {}
-void VEKUD_NetplayText(uint8* /*text*/) {}
+void VEKUD_NetworkClose() { ++test_driver::network.closes; }
+void VEKUD_NetplayText(uint8* text) {
+  test_driver::network.texts.emplace_back(reinterpret_cast<const char*>(text));
+}
 void VEKUD_TurboOn() {}
 void VEKUD_TurboOff() {}
 void VEKUD_TurboToggle() {}
@@ -130,12 +132,14 @@ namespace test_driver {
 Calls calls;
 Network network;
 Clock clock;
+Screen screen;
 std::array<unsigned int, 256> keyboard{};
 
 void Reset() {
   calls = {};
   network = {};
   clock = {};
+  screen = {};
   keyboard.fill(0);
 }
 

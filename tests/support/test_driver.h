@@ -5,6 +5,7 @@
 #define SUPPORT_TEST_DRIVER_H_
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "veku/input/input.h"
@@ -33,6 +34,14 @@ struct Network {
   int send_result = 1;
   std::vector<uint8> sent;
   std::vector<uint8> incoming;
+  int closes = 0;                  // VEKUD_NetworkClose calls
+  std::vector<std::string> texts;  // chat text handed to VEKUD_NetplayText
+};
+
+// Front-end answers and requests a test may steer or read.
+struct Screen {
+  bool show_status_icon = false;
+  std::vector<int> speeds;  // VEKUD_SetEmulationSpeed arguments
 };
 
 // A clock that moves only when a test moves it.
@@ -44,6 +53,7 @@ struct Clock {
 extern Calls calls;
 extern Network network;
 extern Clock clock;
+extern Screen screen;
 // Key states as GetKeyboard hands them out; none held unless a test holds one.
 extern std::array<unsigned int, 256> keyboard;
 

@@ -108,12 +108,11 @@ constexpr uint8 kEmphasisSlots = 0x40;
 constexpr uint8 kPlainSlots = 0x80;
 constexpr uint8 kDimSlots = 0xC0;
 
-Colours palettei;    // from the game's palette file
-int32 ipalette = 0;  // palettei holds the file
-Colours paletten;    // computed from tint and hue
-int32 ntsccol = 0;   // use the computed palette
-int32 ntsctint = 56;
-int32 ntschue = 72;
+Colours palettei;               // from the game's palette file
+int32 ipalette = 0;             // palettei holds the file
+Colours paletten;               // computed from tint and hue
+Colours palettec;               // the front end's own palette
+bool use_palettec = false;      // palettec stands in for the built-in palette
 const Colours* palo = nullptr;  // the active table; none for music files
 uint8 lastd = 0;                // the emphasis whose variant slots 0x40-0x7F hold
 
@@ -139,6 +138,12 @@ uint8 ClampComponent(double v) {
   const double t = std::trunc(v * 256);
   return static_cast<uint8>(std::clamp(t, 0.0, 255.0));
 }
+
+}  // namespace
+
+int32 ntsccol = 0;  // use the computed palette
+int32 ntsctint = 56;
+int32 ntschue = 72;
 
 // A palette computed from the tint (saturation) and hue settings, row by row of luminance.
 void CalculatePalette() {
@@ -170,8 +175,6 @@ void CalculatePalette() {
   WritePalette();
 }
 
-}  // namespace
-
 uint8 pale = 0;
 
 void VEKU_LoadGamePalette() {
@@ -198,8 +201,17 @@ void VEKU_ResetPalette() {
     return;
   } else {
     palo = pale < kPalPoint.size() ? kPalPoint[pale] : nullptr;
+    if (pale == 0 && use_palettec) palo = &palettec;
   }
   WritePalette();
+}
+
+void VEKU_SetBasePalette(const uint8* rgb) {
+  use_palettec = rgb != nullptr;
+  if (!rgb) return;
+  for (size_t i = 0; i < palettec.size(); ++i) {
+    palettec[i] = {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]};
+  }
 }
 
 void VEKUI_SetNTSCTH(int n, int tint, int hue) {

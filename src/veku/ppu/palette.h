@@ -12,6 +12,17 @@ extern uint8 pale;
 
 // Reads the game's palette side file, if there is one.
 void VEKU_LoadGamePalette();
+// The computed NTSC palette: in use when ntsccol is set; tint and hue run from 0 to 128.
+extern int32 ntsccol;
+extern int32 ntsctint;
+extern int32 ntschue;
+// Computes that palette from tint and hue and sends the active table to the driver.
+void CalculatePalette();
+
+// 64 colours as red, green, blue (192 bytes) in place of the built-in palette; null returns to the
+// built-in one. Takes effect at the next VEKU_ResetPalette.
+void VEKU_SetBasePalette(const uint8* rgb);
+
 // Chooses the active table and sends it to the driver; nothing without a game.
 void VEKU_ResetPalette();
 // The computed palette: use it (NTSC, not VS UniSystem) with the given tint and hue.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "veku/console/veku.h"
@@ -36,11 +37,11 @@ class PaletteTest : public ::testing::Test {
     GameInfo = &game_;
     PAL = 0;
     pale = 0;
-    // The palette side file is <base directory>/<image name>.pal.
+    // The palette side file is <base directory>/<image name>.pal. Each process has its own
+    // name, as the tests run side by side.
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string base = "veku_palette_test_" + std::to_string(getpid());
     VEKUI_SetBaseDirectory(dir.string());
-    // Cases run side by side in processes of their own: each needs a name of its own.
-    const std::string base = "veku_palette_test_" + std::to_string(::getpid());
     GetFileBase((dir / (base + ".nes")).string().c_str());
     file_ = dir / (base + ".pal");
     std::filesystem::remove(file_);
