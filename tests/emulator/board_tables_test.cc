@@ -27,11 +27,6 @@ struct Row {
   std::vector<uint8> image;
 };
 
-// UNIF boards that read $FFFC as 0 on one 256 KiB PRG0 chunk: they map the top of the address
-// space from elsewhere than that chunk. Whether that is the board or the image is still open.
-const std::set<std::string> kUnifTopNotFromPrg0 = {"AC08", "GS-2013", "KONAMI-QTAI",
-                                                   "Super24in1SC03", "Supervision16in1"};
-
 std::vector<Row> BuiltRows() {
   std::vector<Row> rows;
   auto add_ines = [&rows](int mapper, const std::string& name) {
@@ -48,12 +43,13 @@ std::vector<Row> BuiltRows() {
     }
   }
   for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) {
-    if (row->init == nullptr || kUnifTopNotFromPrg0.count(row->name) != 0) continue;
+    if (row->init == nullptr) continue;
     std::vector<uint8> prg;
-    // 256 KiB of 2 KiB copies of the program, so that every bank shows it at the top.
+    // 32 KiB of 2 KiB copies of the program, so that every bank shows it at the top.
     const std::vector<uint8> top = test_support::RestoreProgram2K();
-    for (int i = 0; i < 128; ++i) prg.insert(prg.end(), top.begin(), top.end());
-    rows.push_back({std::string("unif_") + row->name, test_support::UnifImage(row->name, prg)});
+    for (int i = 0; i < 16; ++i) prg.insert(prg.end(), top.begin(), top.end());
+    // Some boards map the top of the address space from a chip other than PRG0: give them eight.
+    rows.push_back({std::string("unif_") + row->name, test_support::UnifImage(row->name, prg, 8)});
   }
   return rows;
 }
@@ -97,7 +93,10 @@ TEST_F(BoardTablesTest, EveryBuiltRowLoadsRunsAndTagsEachEntryOnce) {
   for (const Row& row : BuiltRows()) {
     SCOPED_TRACE(row.name);
     const std::string path = dir.Make("game.bin", std::string(row.image.begin(), row.image.end()));
-    ASSERT_NE(VEKUI_LoadGame(path.c_str()), nullptr);
+    if (VEKUI_LoadGame(path.c_str()) == nullptr) {
+      ADD_FAILURE() << "does not load";
+      continue;
+    }
     uint16 vector_reset = 0, vector_irq = 0, vector_nmi = 0;
     VEKUI_GetIVectors(&vector_reset, &vector_irq, &vector_nmi);
     EXPECT_EQ(vector_reset, row.name.rfind("unif_", 0) == 0 ? reset_2k : reset);

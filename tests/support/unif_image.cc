@@ -17,14 +17,17 @@ void AddChunk(std::vector<uint8>& image, const char* id, const std::vector<uint8
 
 }  // namespace
 
-std::vector<uint8> UnifImage(const std::string& board, const std::vector<uint8>& prg) {
+std::vector<uint8> UnifImage(const std::string& board, const std::vector<uint8>& prg, int chunks) {
   std::vector<uint8> image(kHeaderSize, 0);
   const char magic[] = {'U', 'N', 'I', 'F'};
   std::copy(std::begin(magic), std::end(magic), image.begin());
   std::vector<uint8> name(board.begin(), board.end());
   name.push_back(0);
   AddChunk(image, "MAPR", name);
-  AddChunk(image, "PRG0", prg);
+  for (int chunk = 0; chunk < chunks; ++chunk) {
+    const char id[] = {'P', 'R', 'G', static_cast<char>('0' + chunk), '\0'};
+    AddChunk(image, id, prg);
+  }
   AddChunk(image, "MIRR", {5});
   return image;
 }
