@@ -10,9 +10,8 @@
 namespace test_support {
 
 // An image of the named board with PRG chunks PRG0 to PRG<chunks - 1> (at most 10), each holding
-// prg, and no CHR
-// (so the loader supplies CHR RAM). Its MIRR chunk is 5, which leaves mirroring to the board
-// rather than wiring it.
+// prg, and no CHR (so the loader supplies CHR RAM). Its MIRR chunk is 5, which leaves mirroring
+// to the board rather than wiring it.
 std::vector<uint8> UnifImage(const std::string& board, const std::vector<uint8>& prg,
                              int chunks = 1);
 
