@@ -12,6 +12,8 @@
 #include "veku/console/message.h"
 #include "veku/console/veku.h"
 #include "veku/drivers/driver.h"
+#include "veku/frontend/commands.h"
+#include "veku/frontend/drawing.h"
 #include "veku/input/input.h"
 #include "veku/loaders/fds.h"
 #include "veku/loaders/file.h"
@@ -560,4 +562,50 @@ bool VEKUMOV_ReadState(EMUFILE* is, uint32 size) {
 int VEKUMOV_WriteState(EMUFILE* os) {
   if (!VEKUMOV_Mode(MOVIE_RECORDING | MOVIE_PLAYING | MOVIE_FINISHED)) return 0;
   return currMovieData.dump(os, true);
+}
+
+// ---- On-screen counters, drawn by a front end once per frame
+
+namespace {
+
+// Palette slots of the counters' text.
+constexpr uint8 kFrameCounterColour = 160;
+constexpr uint8 kFinishedColour = 151;
+constexpr uint8 kRerecordColour = 168;
+constexpr uint8 kLaggedColour = 150;
+constexpr uint8 kLagCounterColour = 170;
+
+void DrawCounter(uint8* XBuf, int lines_from_bottom, const std::string& text, uint8 colour) {
+  std::string line = text;  // the drawer takes a writable text
+  DrawTextTrans(XBuf + VEKU_TextScanlineOffsetFromBottom(lines_from_bottom), 256,
+                reinterpret_cast<uint8*>(line.data()), colour);
+}
+
+}  // namespace
+
+void VEKU_DrawMovies(uint8* XBuf) {
+  if (frame_display) {
+    const int frame = VEKUMOV_GetFrame();
+    const int records = currMovieData.getNumRecords();
+    std::string text;
+    if (VEKUMOV_Mode(MOVIE_PLAYING)) {
+      text = std::to_string(frame) + "/" + std::to_string(records);
+    } else if (VEKUMOV_Mode(MOVIE_RECORDING | MOVIE_EDITOR)) {
+      text = std::to_string(frame);
+    } else if (VEKUMOV_Mode(MOVIE_FINISHED)) {
+      text = std::to_string(frame) + "/" + std::to_string(records) + " (finished)";
+    } else {
+      text = std::to_string(frame) + " (no movie)";
+    }
+    DrawCounter(XBuf, 30, text,
+                VEKUMOV_Mode(MOVIE_FINISHED) ? kFinishedColour : kFrameCounterColour);
+  }
+  if (rerecord_display && !VEKUMOV_Mode(MOVIE_INACTIVE)) {
+    DrawCounter(XBuf, 50, std::to_string(currMovieData.rerecordCount), kRerecordColour);
+  }
+}
+
+void VEKU_DrawLagCounter(uint8* XBuf) {
+  if (!lagCounterDisplay) return;
+  DrawCounter(XBuf, 40, std::to_string(lagCounter), justLagged ? kLaggedColour : kLagCounterColour);
 }

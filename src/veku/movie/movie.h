@@ -100,6 +100,11 @@ extern bool freshMovie;
 extern bool suppressMovieStop;
 extern bool fullSaveStateLoads;
 extern bool subtitlesOnAVI;
+// The frame and re-record counters and the lag counter, drawn into the frame buffer by a front
+// end once per frame while their displays are on.
+void VEKU_DrawMovies(uint8* XBuf);
+void VEKU_DrawLagCounter(uint8* XBuf);
+
 extern int frame_display;
 extern int rerecord_display;
 extern uint32 cur_input_display;  // the four pad bytes of the frame just passed, pad 1 lowest
