@@ -61,7 +61,7 @@ void SetMovieFilename(const std::string& name) {
 }
 
 void poweron(bool /*shouldDisableBatteryLoading*/) {
-  // A movie must not depend on what a previous session left in battery memory.
+  // A movie must not depend on what an earlier run left in battery memory.
   disableBatteryLoading = 1;
   PowerNES();
   disableBatteryLoading = 0;
