@@ -33,7 +33,7 @@
 ;   $08 rng            noise: a shift register stepped every frame, stirred with the buttons
 ;   $09-$0C temp0-3    scratch
 ;   $0D-$0E ptr        scratch pointer
-;   $0F load_kind      0: a level starts, 1: the runner comes back after a death
+;   $0F load_kind      LOAD_LEVEL: a level starts, LOAD_AGAIN: the runner comes back after a death
 ;   $10 level          level number, 1 upwards
 ;   $11 pos_screen     runner's position in the level, coarse: 256-pixel screens
 ;   $12 pos_pixel      runner's position within the screen, fine
@@ -180,14 +180,17 @@ obj_blo       = $0398           ; walker: right turning point (world x)
 obj_bhi       = $03A0
 
 ; Game states
-ST_TITLE_SHOW = 0               ; draw the title screen
+; The states are numbered in the order a good game meets them, the ones that end a life or a
+; game below the playing ones: a learner that sees only a play-through without a death judges a
+; state by its number, and should judge a death as a step back.
+ST_TITLE_SHOW = 0               ; draw the title screen (RAM is cleared to it at reset)
 ST_TITLE      = 1               ; wait for Start
-ST_LOAD       = 2               ; draw the level over several frames with the picture off
-ST_PLAY       = 3
+ST_OVER_SHOW  = 2               ; draw the game-over screen
+ST_OVER       = 3               ; wait, then back to the title
 ST_DYING      = 4
-ST_CLEAR      = 5
-ST_OVER_SHOW  = 6               ; draw the game-over screen
-ST_OVER       = 7               ; wait, then back to the title
+ST_LOAD       = 5               ; draw the level over several frames with the picture off
+ST_PLAY       = 6
+ST_CLEAR      = 7
 
 ; -------------------------------------------------------------------------------------------------
 ; Rules of the game. make_movie.py reads these lines, so keep them as "NAME = number".
@@ -195,7 +198,7 @@ ST_OVER       = 7               ; wait, then back to the title
 ; -------------------------------------------------------------------------------------------------
 RUN_SPEED     = $0180           ; 1.5 pixels per frame, left or right
 JUMP_SPEED    = $FC00           ; -4.0: upwards at take-off
-GRAVITY       = $0040           ; 0.25 per frame, added to the vertical speed
+GRAVITY       = $0020           ; 0.125 per frame, added to the vertical speed
 MAX_FALL      = 4               ; fastest fall, whole pixels per frame
 GROUND_Y      = 176             ; player_y when standing (feet on line 191)
 FALL_DEATH_Y  = 224             ; falling this far into a pit is the end
@@ -213,6 +216,9 @@ FLAME_RISE    = 12              ; the leap's height is t * (64 - 1 - t) / FLAME_
 GOAL_FROM_END = 8               ; the flag stands this many columns before the level's end
 DYING_FRAMES  = 64
 CLEAR_FRAMES  = 128
+LOAD_AGAIN    = 0               ; load_kind: below LOAD_LEVEL, since a death is a step back
+LOAD_LEVEL    = 1
+STACK_FLOOR   = $40             ; the stack never reaches below $0140
 LOAD_STEPS    = 10              ; frames that drawing a level takes: set-up, 8 x 8 columns, start
 CLOCK_FRAMES  = 24              ; frames per tick of the level clock
 START_LIVES   = 3
@@ -308,8 +314,19 @@ main_loop:
 
 ; Waits for the NMI handler to finish a frame.
 wait_frame:
+    ; The calls of a frame leave their return addresses below the stack pointer, and which ones
+    ; depends on the paths the frame took: clear them, so that the unused stack reads as zeros
+    ; rather than as bytes that rise and fall for no reason.
+    tsx
+    lda #0
+@tidy:
+    sta $0100,x
+    dex
+    cpx #STACK_FLOOR
+    bcs @tidy
+@wait:
     lda nmi_done
-    beq wait_frame
+    beq @wait
     lda #0
     sta nmi_done
     rts
@@ -326,8 +343,8 @@ run_state:
     rts
 
 state_handlers:
-    .addr state_title_show-1, state_title-1, state_load-1, state_play-1
-    .addr state_dying-1, state_clear-1, state_over_show-1, state_over-1
+    .addr state_title_show-1, state_title-1, state_over_show-1, state_over-1
+    .addr state_dying-1, state_load-1, state_play-1, state_clear-1
 
 ; -------------------------------------------------------------------------------------------------
 ; NMI: the pad, sprite DMA, the waiting column and status row, the scroll, the status-bar split,
@@ -496,8 +513,9 @@ state_title:
     sta score,x
     dex
     bpl @clear_score
-    sta load_kind
     sta state_timer
+    lda #LOAD_LEVEL
+    sta load_kind
     lda #ST_LOAD
     sta game_state
     jsr sound_start
@@ -661,7 +679,8 @@ state_load:
     jmp picture_on
 
 ; Lays out the level's ground and hazards and places the runner and the camera. After a death
-; (load_kind 1) the runner's position and the camera have been set by the death already.
+; (load_kind LOAD_AGAIN) the runner's position and the camera have been set by the death
+; already, and the clock runs on.
 setup_level:
     lda level
     sec
@@ -791,6 +810,7 @@ setup_level:
 
     ; The runner and the camera.
     lda load_kind
+    cmp #LOAD_LEVEL
     bne @placed
     lda #0
     sta pos_screen
@@ -800,6 +820,14 @@ setup_level:
     sta best_col
     lda #START_X
     sta pos_pixel
+    ; A full clock.
+    lda #3
+    sta clock
+    lda #0
+    sta clock+1
+    sta clock+2
+    lda #CLOCK_FRAMES
+    sta clock_tick
 @placed:
     lda #0
     sta pos_sub
@@ -816,14 +844,6 @@ setup_level:
     sta player_y
     jsr camera_column
     sta drawn_col
-    ; A full clock.
-    lda #3
-    sta clock
-    lda #0
-    sta clock+1
-    sta clock+2
-    lda #CLOCK_FRAMES
-    sta clock_tick
     rts
 
 ; For column A: Y = its byte in ground_map, A = its bit. Keeps Y in temp2 beforehand.
@@ -1394,7 +1414,7 @@ state_dying:
     rts
 @again:
     jsr respawn_point
-    lda #1
+    lda #LOAD_AGAIN
     sta load_kind
     lda #0
     sta state_timer
@@ -1458,8 +1478,9 @@ state_clear:
     inc level
 @same:
     lda #0
-    sta load_kind
     sta state_timer
+    lda #LOAD_LEVEL
+    sta load_kind
     lda #ST_LOAD
     sta game_state
 @done:

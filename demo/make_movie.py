@@ -4,7 +4,8 @@
 The script is a list of segments (SCRIPT below). "play" segments are planned: a mirror of the
 game's rules, read from demo.s (its "NAME = number" rules and its level lists), runs ahead and
 picks the frames at which to jump or to wait, so that the movie keeps working after the levels or
-the rules are tuned. Jumps are pressed in the middle of the range of frames that work.
+the rules are tuned. The runner hops whenever a hop lands where he can go on; other jumps are
+pressed in the middle of the range of frames that work.
 
     demo/make_movie.py build/release/demo/demo.nes > demo/scripted.fm2
 
@@ -289,6 +290,20 @@ def jump_lands_safely(game, delay, chain):
     return chain and bool(jump_windows(g, chain=False))
 
 
+def hop_lands(game):
+    """A jump now lands on ground, and a jump or a run from there still works."""
+    g = run(game, [RIGHT | A] * 3)
+    for _ in range(120):
+        if g is None or g.state != Game.PLAY or g.on_ground:
+            break
+        g = run(g, [RIGHT])
+    if g is None:
+        return False
+    if g.state != Game.PLAY:
+        return True
+    return safe_running(g, 8) or jump_lands_safely(g, 0, chain=False)
+
+
 def jump_windows(game, chain=True):
     """Runs of consecutive delays (frames from now) after which a jump works."""
     windows, start = [], None
@@ -328,7 +343,9 @@ def plan_level(game):
     level = game.level
     while game.state == Game.PLAY and game.level == level:
         if not pending:
-            if safe_running(game):
+            if game.on_ground and hop_lands(game):
+                pending = [RIGHT | A] * 3  # hop whenever a hop lands where the runner can go on
+            elif safe_running(game):
                 pending = [RIGHT]
             else:
                 pending = choose_jump(game)

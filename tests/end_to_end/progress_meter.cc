@@ -3,8 +3,10 @@
 //
 //   progress_meter GAME.nes MOVIE.fm2 GAME.motifs
 //
-// Prints one line per way: its name and the furthest place reached as level, screen and pixel,
-// and that place as one number (level × 65536 + screen × 256 + pixel).
+// The plain ways start after the player's warm-up. Prints one line per way: its name and the
+// furthest place reached as level, screen and pixel, and that place as one number
+// (level × 65536 + screen × 256 + pixel).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,7 +60,16 @@ int SDL_main(int argc, char** argv) {
   const std::unique_ptr<Motifs> motifs = Motifs::LoadFromFile(argv[3]);
   if (movie.empty() || motifs->AllMotifs().empty()) return 1;
 
-  std::vector<uint8> random;
+  // The plain ways start where the player starts: after the movie's frames up to and with its
+  // first button (the title's Start), as the player's warm-up.
+  size_t warmup = 0;
+  while (warmup < movie.size() && movie[warmup] == 0) warmup++;
+  warmup = std::min(warmup + 1, movie.size());
+  const std::vector<uint8> start(movie.begin(), movie.begin() + warmup);
+
+  std::vector<uint8> right = start;
+  right.resize(movie.size(), kRight);
+  std::vector<uint8> random = start;
   ArcFour rc("progress meter");
   while (random.size() < movie.size()) {
     for (uint8 input : *motifs->RandomMotifWith(&rc)) {
@@ -66,7 +77,7 @@ int SDL_main(int argc, char** argv) {
     }
   }
   Print("movie", Furthest(power_on, movie));
-  Print("right", Furthest(power_on, std::vector<uint8>(movie.size(), kRight)));
+  Print("right", Furthest(power_on, right));
   Print("random", Furthest(power_on, random));
   Emulator::Shutdown();
   return 0;
