@@ -3,9 +3,10 @@
 ;
 ; A small side-scroller for the NES: a title screen that waits for Start, then levels of flat
 ; ground broken by pits, with walkers that pace back and forth and flames that leap out of pits.
-; The runner walks at a fixed speed and jumps with A along a fixed arc. Touching a hazard or
-; falling into a pit costs a life and sends the runner back to the last checkpoint before a point
-; 96 pixels behind; with no lives left the game is over and the title returns. Reaching the flag
+; The runner walks at a fixed speed and jumps with A along a fixed arc. A pit holds a runner who
+; falls in until he jumps out. Touching a hazard costs a life and sends the runner back to the
+; last checkpoint before a point 96 pixels behind; with no lives left the game is over and the
+; title returns. Reaching the flag
 ; at the end of a level scores a bonus and starts the next one; the four layouts repeat with the
 ; level number still counting up.
 ;
@@ -201,7 +202,7 @@ JUMP_SPEED    = $FC00           ; -4.0: upwards at take-off
 GRAVITY       = $0020           ; 0.125 per frame, added to the vertical speed
 MAX_FALL      = 4               ; fastest fall, whole pixels per frame
 GROUND_Y      = 176             ; player_y when standing (feet on line 191)
-FALL_DEATH_Y  = 224             ; falling this far into a pit is the end
+PIT_FLOOR_Y   = 188             ; player_y when standing in a pit (12 below the ground)
 START_X       = 16              ; where a level starts, and the offset of every checkpoint
 CHECKPOINT    = 128             ; checkpoints are START_X past every multiple of this
 PUSHBACK      = 96              ; a death sends the runner back this far, then to a checkpoint
@@ -978,7 +979,7 @@ state_play:
     jmp build_status
 
 ; Walking, jumping, falling and landing. Below the ground line the runner is in a pit, and its
-; walls hold him: he can only fall.
+; walls hold him: he sinks to the pit's floor and can only jump out.
 move_player:
     lda player_y
     cmp #GROUND_Y+1
@@ -1049,6 +1050,9 @@ move_player:
     jsr sound_jump
     jmp @in_air
 @standing:
+    lda player_y                ; on a pit's floor
+    cmp #GROUND_Y+1
+    bcs @done
     jsr ground_under_feet
     bcs @done
     lda #0                      ; walked off an edge
@@ -1100,10 +1104,17 @@ move_player:
     sta on_ground
     rts
 @no_landing:
-    lda player_y
-    cmp #FALL_DEATH_Y
+    lda player_y                ; stop on a pit's floor
+    cmp #PIT_FLOOR_Y
     bcc @done
-    jmp die
+    lda #PIT_FLOOR_Y
+    sta player_y
+    lda #0
+    sta player_y_sub
+    sta player_vy
+    sta player_vy_sub
+    lda #1
+    sta on_ground
 @done:
     rts
 

@@ -204,7 +204,7 @@ class Game:
                 self.vy = r["JUMP_SPEED"]
                 self.on_ground = False
                 in_air = True
-            elif not self.ground_under_feet():
+            elif self.y >> 8 <= r["GROUND_Y"] and not self.ground_under_feet():
                 self.on_ground = False
                 self.vy = 0
                 in_air = True
@@ -219,8 +219,10 @@ class Game:
                 self.y = r["GROUND_Y"] << 8
                 self.vy = 0
                 self.on_ground = True
-            elif y >= r["FALL_DEATH_Y"]:
-                self.die()
+            elif y >= r["PIT_FLOOR_Y"]:
+                self.y = r["PIT_FLOOR_Y"] << 8
+                self.vy = 0
+                self.on_ground = True
         for w in self.walkers:
             if w[1] == 0:
                 w[0] += 1
@@ -256,11 +258,12 @@ class Game:
 # Planning
 # ------------------------------------------------------------------------------------------------
 def run(game, inputs):
-    """Plays the inputs on a copy; returns it, or None when the runner dies."""
+    """Plays the inputs on a copy; returns it, or None when the runner dies or falls into a
+    pit (which only costs time, but the planner never wastes it)."""
     g = game.copy()
     for pad in inputs:
         g.step(pad)
-        if g.state == Game.DYING:
+        if g.state == Game.DYING or g.y >> 8 > g.r["GROUND_Y"]:
             return None
         if g.state != Game.PLAY:
             break

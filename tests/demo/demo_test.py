@@ -18,7 +18,7 @@ import nesmodel  # noqa: E402
 
 IMAGE_PATH = None
 RULES, LEVELS = make_movie.read_source(os.path.join(DEMO, "demo.s"))
-START, RIGHT = 0x08, 0x80
+START, RIGHT, A = 0x08, 0x80, 0x01
 
 
 def read_image():
@@ -139,37 +139,53 @@ class ScriptedMovie(unittest.TestCase):
 
 
 class WithoutJumping(unittest.TestCase):
-    """Holding Right alone never gets past the first pit."""
+    """Holding Right alone never gets past the first pit; a touch of a walker costs a life."""
 
     def play(self, inputs):
+        """Plays the inputs; an input may be a function of the RAM before the frame."""
         nes = nesmodel.NES(read_image())
         seen = []
         for pad in inputs:
-            nes.run_frame(pad)
+            nes.run_frame(pad(nes.ram) if callable(pad) else pad)
             ram = nes.ram
             seen.append((ram[RULES["game_state"]], ram[RULES["lives"]], position(ram),
-                         ram[RULES["level"]]))
+                         ram[RULES["level"]], ram[RULES["player_y"]]))
         return nes, seen
 
     def test_title_waits_for_start(self):
         _, seen = self.play([RIGHT] * 300)
         self.assertEqual(seen[-1][0], RULES["ST_TITLE"])
 
-    def test_right_alone_dies_at_the_first_pit_loses_ground_and_ends_the_game(self):
+    def test_right_alone_sticks_in_the_first_pit(self):
         first_pit = LEVELS[0]["pits"][0][0] * 8
         pit_end = first_pit + LEVELS[0]["pits"][0][1] * 8
-        nes, seen = self.play([0] * 60 + [START] * 4 + [RIGHT] * 1500)
-        deaths = [i for i in range(1, len(seen)) if seen[i][1] < seen[i - 1][1]]
-        self.assertEqual(len(deaths), RULES["START_LIVES"])
-        # Fell into it, never a foot on its far side.
-        furthest = max(s[2] for s in seen if s[0] == RULES["ST_PLAY"])
+        _, seen = self.play([0] * 60 + [START] * 4 + [RIGHT] * 1500)
+        self.assertEqual(seen[-1][1], RULES["START_LIVES"])
+        self.assertTrue(all(seen[i][1] >= seen[i - 1][1] for i in range(1, len(seen))))
+        self.assertEqual(seen[-1][0], RULES["ST_PLAY"])
+        self.assertEqual(seen[-1][4], RULES["PIT_FLOOR_Y"])
+        # In it, never a foot on its far side.
+        furthest = max(s[2] for s in seen)
         self.assertGreater(furthest, first_pit - 8)
         self.assertLess(furthest + RULES["FOOT_RIGHT"], pit_end)
-        # Back to a checkpoint behind the pit after each death.
+
+    def test_walkers_cost_lives_back_to_a_checkpoint_until_the_game_ends(self):
+        def out_of_pits(ram):
+            # Right, and A on every other frame while standing in a pit.
+            in_pit = ram[RULES["player_y"]] == RULES["PIT_FLOOR_Y"]
+            return RIGHT | (A if in_pit and ram[RULES["frame_count"]] & 1 else 0)
+
+        nes, seen = self.play([0] * 60 + [START] * 4 + [out_of_pits] * 3000)
+        deaths = [i for i in range(1, len(seen)) if seen[i][1] < seen[i - 1][1]]
+        self.assertEqual(len(deaths), RULES["START_LIVES"])
+        first_walker = LEVELS[0]["walkers"][0][0] * 8
+        for i in deaths:
+            self.assertGreater(seen[i][2], first_walker - 16)
+        # Back to a checkpoint behind the walker after each death.
         restarts = [i for i in range(1, len(seen))
                     if seen[i][0] == RULES["ST_PLAY"] and seen[i - 1][0] != RULES["ST_PLAY"]]
-        for i in restarts[1:]:
-            self.assertLessEqual(seen[i][2], first_pit - RULES["PUSHBACK"] + RULES["START_X"])
+        for i, death in zip(restarts[1:], deaths):
+            self.assertLessEqual(seen[i][2], seen[death][2] - RULES["PUSHBACK"])
         self.assertEqual(seen[-1][0], RULES["ST_TITLE"])
         self.assertTrue(all(s[3] == 1 for s in seen if s[0] == RULES["ST_PLAY"]))
         # The death sounds on the noise channel.
