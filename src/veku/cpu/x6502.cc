@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "veku/apu/sound.h"
+#include "veku/cart/cart.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/opcodes.h"
@@ -291,9 +292,217 @@ struct TableBus {
   static void Write(uint32 a, uint8 v) { BWrite[a](a, v); }
 };
 
+// The console RAM and the cartridge's plain bank read served without a call. The handler is
+// still looked up for every access, so whatever a board, a cheat or the Game Genie installed is
+// called as before; only the handlers whose bodies are repeated here are recognised, and they
+// give the very bytes the calls would.
+struct InlineBus {
+  static uint8 Read(uint32 a) {
+    const readfunc handler = ARead[a];
+    uint8 v;
+    if (handler == CartBR) {
+      const uint8* page = Page[(a >> 11) & 31];
+      v = page ? page[a & 0x7FF] : X.dataBus;
+    } else if (handler == ARAML) {
+      v = RAM[a];
+    } else if (handler == ARAMH) {
+      v = RAM[a & 0x7FF];
+    } else {
+      v = handler(a);
+    }
+    X.dataBus = v;
+    return v;
+  }
+  static void Write(uint32 a, uint8 v) {
+    const writefunc handler = BWrite[a];
+    if (handler == BRAML) {
+      RAM[a] = v;
+    } else if (handler == BRAMH) {
+      RAM[a & 0x7FF] = v;
+    } else {
+      handler(a, v);
+    }
+  }
+  // The byte at a when reading it has no effect but the byte, without touching dataBus.
+  static bool Peek(uint32 a, uint8* v) {
+    const readfunc handler = ARead[a];
+    if (handler == CartBR) {
+      const uint8* page = Page[(a >> 11) & 31];
+      if (!page) return false;
+      *v = page[a & 0x7FF];
+    } else if (handler == ARAML) {
+      *v = RAM[a];
+    } else if (handler == ARAMH) {
+      *v = RAM[a & 0x7FF];
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+// The two ways through the run loop. The plain one calls a handler for every access and the
+// sound clock for every instruction, and runs every instruction; the fast one reads plain memory
+// itself, has the sound clock's common case inline and skips passes of wait loops.
+struct PlainPath {
+  using Bus = TableBus;
+  static constexpr bool kSkipWaitLoops = false;
+  static void ClockSound(int cycles) { VEKU_SoundCPUHook(cycles); }
+};
+
+struct FastPath {
+  using Bus = InlineBus;
+  static constexpr bool kSkipWaitLoops = true;
+  static void ClockSound(int cycles) { SoundClock(cycles); }
+};
+
+bool use_plain_path = false;
+
+// ---- Wait loops ----------------------------------------------------------------------------
+// A game spends most of a frame in a loop that waits: on a RAM byte (LDA flag / BEQ back), on a
+// ROM byte, or jumping to itself. A pass of such a loop only reads plain memory and sets
+// registers, so once one pass has come back to the loop's start with every register as it found
+// it, the passes that follow are the same pass again, and can be counted off by arithmetic: the
+// cycles, the budget, the timestamp and the sound clock move as they would, pass by pass. They
+// are skipped only while no event can fall among them: none across a cycle hook, a DMC fetch, a
+// sequencer step, a DMC output bit, an interrupt that could be taken, a debugger, or the end of
+// the slice; and a pass is seen whole within the slice before any is skipped.
+
+constexpr int kMaxLoopInstructions = 4;  // reading instructions before the branch back
+constexpr uint16 kMaxLoopBytes = 16;     // a backward jump this short may start a wait loop
+
+// What a loop's pass may not leave changed.
+struct LoopSnapshot {
+  uint8 A, X, Y, S, P, prevP, dataBus;
+  int32 extraCycles;
+  uint32 pendingIrq;
+  int32 timestamp;
+  bool operator==(const LoopSnapshot&) const = default;
+};
+
+LoopSnapshot TakeSnapshot() {
+  return {X.A, X.X, X.Y, X.S, X.P, X.prevP, X.dataBus, X.extraCycles, X.pendingIrq, timestamp};
+}
+
+struct WaitLoop {
+  uint16 start = 0;       // where the last short backward jump went; a hint, never saved
+  bool armed = false;     // `seen` was taken at `start` in this slice and the loop is pure
+  int32 pass_cycles = 0;  // of one pass, the branch's extra cycles included
+  LoopSnapshot seen{};
+};
+
+WaitLoop wait_loop;
+
+// Whether the code from `start` is a pure wait loop: reading instructions (immediate, zero-page
+// or absolute, from plain memory) and a branch or an absolute JMP back to `start`. Gives the
+// cycles of one pass with the branch taken.
+bool DecodeWaitLoop(uint16 start, int32* cycles) {
+  using veku::cpu::Opcode;
+  uint16 pc = start;
+  int32 total = 0;
+  for (int n = 0; n <= kMaxLoopInstructions; ++n) {
+    uint8 opcode;
+    if (!InlineBus::Peek(pc, &opcode)) return false;
+    const Opcode& row = kOpcodes[opcode];
+    total += row.cycles;
+    if (row.mode == Mode::kRelative) {
+      uint8 offset;
+      if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &offset)) return false;
+      const uint16 next = pc + 2;
+      const uint16 target = next + static_cast<int8>(offset);
+      if (target != start) return false;
+      *cycles = total + 1 + (((target ^ next) & 0x100) ? 1 : 0);
+      return true;
+    }
+    if (row.mnemonic == Mnemonic::kJmp && row.mode == Mode::kAbsolute) {
+      uint8 low, high;
+      if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) ||
+          !InlineBus::Peek(static_cast<uint16>(pc + 2), &high) || (low | high << 8) != start) {
+        return false;
+      }
+      *cycles = total;
+      return true;
+    }
+    if (InfoOf(row.mnemonic).access != veku::cpu::Access::kRead) return false;
+    uint8 low = 0, high = 0;
+    switch (row.mode) {
+      case Mode::kImmediate:
+        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low)) return false;
+        pc += 2;
+        break;
+      case Mode::kZeroPage:
+        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) || !InlineBus::Peek(low, &high)) {
+          return false;
+        }
+        pc += 2;
+        break;
+      case Mode::kAbsolute: {
+        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) ||
+            !InlineBus::Peek(static_cast<uint16>(pc + 2), &high)) {
+          return false;
+        }
+        uint8 operand;
+        if (!InlineBus::Peek(low | high << 8, &operand)) return false;
+        pc += 3;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Interrupt requests that the checks before each instruction would leave alone: none, or only the
+// IRQ line while the I flag masks it before and after every instruction of the pass.
+bool InterruptsInert() {
+  if (X.pendingIrq == 0) return true;
+  constexpr uint32 kNotLine = IRQ_RESET | IRQ_NMI | IRQ_NMI2 | IRQ_ONESHOT;
+  return !(X.pendingIrq & kNotLine) && (X.P & X.prevP & I_FLAG);
+}
+
+// Passes that can be skipped: each condition keeps its event strictly ahead, as after every
+// instruction of the passes the plain loop would run.
+int32 SkippablePasses(int32 cycles) {
+  const int32 units = cycles * kCpuCycleUnits;
+  int32 passes = (X.cycleBudget - 1) / units;
+  if (apu.DMCSize != 0 && !apu.DMCHaveDMA) return 0;  // a fetch is due at the next instruction
+  passes = std::min(passes, (apu.fhcnt - 1) / units);
+  passes = std::min(passes, (apu.DMCacc - 1) / cycles);
+  return std::max(passes, 0);
+}
+
+// At the start of an instruction. Either remembers the state at a loop's start or, when the last
+// pass left it unchanged, moves everything on by the passes that can be skipped.
+void AtLoopStart() {
+  WaitLoop& w = wait_loop;
+  if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
+    w.armed = false;
+    return;
+  }
+  LoopSnapshot now = TakeSnapshot();
+  if (w.armed) {
+    LoopSnapshot expected = w.seen;
+    expected.timestamp += w.pass_cycles;
+    if (now == expected) {
+      const int32 passes = SkippablePasses(w.pass_cycles);
+      const int32 cycles = passes * w.pass_cycles;
+      X.cycleBudget -= cycles * kCpuCycleUnits;
+      timestamp += cycles;
+      apu.fhcnt -= cycles * kCpuCycleUnits;
+      apu.DMCacc -= cycles;
+      now.timestamp = timestamp;
+      w.seen = now;
+      return;
+    }
+  }
+  w.armed = DecodeWaitLoop(w.start, &w.pass_cycles);
+  w.seen = now;
+}
+
 // ---- The interpreter -----------------------------------------------------------------------
 
-template <typename Bus>
+template <typename Path>
 class Interpreter {
  public:
   static void Run(int32 dots);
@@ -301,8 +510,16 @@ class Interpreter {
  private:
   using Handler = void (*)();
 
+  using Bus = typename Path::Bus;
+
   static uint8 Read(uint32 a) { return Bus::Read(a); }
   static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
+  // A short backward jump may close a wait loop.
+  static void JumpedBack(uint16 from, uint16 target) {
+    if constexpr (Path::kSkipWaitLoops) {
+      if (target <= from && from - target <= kMaxLoopBytes) wait_loop.start = target;
+    }
+  }
   // Zero-page and stack writes bypass the write table.
   static void WriteRam(uint32 a, uint8 v) { RAM[a] = v; }
 
@@ -480,6 +697,7 @@ class Interpreter {
     const uint16 target = X.PC + offset;
     AddCycles(1);
     if ((target ^ X.PC) & 0x100) AddCycles(1);
+    JumpedBack(X.PC, target);
     X.PC = target;
   }
 
@@ -513,7 +731,9 @@ class Interpreter {
       PushAddress(X.PC);  // the address of the operand's high byte
       X.PC = low | Read(X.PC) << 8;
     } else if constexpr (kOp == kJmp && kMode == Mode::kAbsolute) {
-      X.PC = FetchWord();
+      const uint16 target = FetchWord();
+      JumpedBack(X.PC, target);
+      X.PC = target;
     } else if constexpr (kOp == kJmp) {
       // The pointer's high byte comes from the same page as its low byte.
       const uint16 pointer = FetchWord();
@@ -629,8 +849,8 @@ class Interpreter {
   }
 };
 
-template <typename Bus>
-void Interpreter<Bus>::Run(int32 dots) {
+template <typename Path>
+void Interpreter<Path>::Run(int32 dots) {
   static constexpr std::array<Handler, 256> kDispatch =
       MakeDispatch(std::make_index_sequence<256>());
 
@@ -639,6 +859,7 @@ void Interpreter<Bus>::Run(int32 dots) {
   X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
 
   X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
+  if constexpr (Path::kSkipWaitLoops) wait_loop.armed = false;  // a pass is seen in this slice
   while (X.cycleBudget > 0) {
     if (X.pendingIrq) {
       CheckInterrupts();
@@ -649,6 +870,9 @@ void Interpreter<Bus>::Run(int32 dots) {
         return;
       }
     }
+    if constexpr (Path::kSkipWaitLoops) {
+      if (X.PC == wait_loop.start) AtLoopStart();
+    }
     if (X6502_DebugHook) X6502_DebugHook();
     X.prevP = X.P;
     const uint8 opcode = Read(X.PC);
@@ -658,7 +882,7 @@ void Interpreter<Bus>::Run(int32 dots) {
     timestamp += cycles;
     X.extraCycles = 0;
     if (MapIRQHook) MapIRQHook(reported);
-    VEKU_SoundCPUHook(reported);
+    Path::ClockSound(reported);
     ++X.PC;
     kDispatch[opcode]();
   }
@@ -680,7 +904,15 @@ void X6502_Power() {
 
 void X6502_Reset() { X.pendingIrq = IRQ_RESET; }
 
-void X6502_RunDebug(int32 dots) { Interpreter<TableBus>::Run(dots); }
+void X6502_RunDebug(int32 dots) {
+  if (use_plain_path) {
+    Interpreter<PlainPath>::Run(dots);
+  } else {
+    Interpreter<FastPath>::Run(dots);
+  }
+}
+
+void X6502_UsePlainPath(bool plain) { use_plain_path = plain; }
 
 void X6502_IRQBegin(int w) { X.pendingIrq |= w; }
 
