@@ -297,7 +297,7 @@ struct TableBus {
 // called as before; only the handlers whose bodies are repeated here are recognised, and they
 // give the very bytes the calls would.
 struct InlineBus {
-  static uint8 Read(uint32 a) {
+  [[gnu::always_inline]] static uint8 Read(uint32 a) {
     const readfunc handler = ARead[a];
     uint8 v;
     if (handler == CartBR) {
@@ -313,7 +313,7 @@ struct InlineBus {
     X.dataBus = v;
     return v;
   }
-  static void Write(uint32 a, uint8 v) {
+  [[gnu::always_inline]] static void Write(uint32 a, uint8 v) {
     const writefunc handler = BWrite[a];
     if (handler == BRAML) {
       RAM[a] = v;
@@ -324,7 +324,7 @@ struct InlineBus {
     }
   }
   // The byte at a when reading it has no effect but the byte, without touching dataBus.
-  static bool Peek(uint32 a, uint8* v) {
+  [[gnu::always_inline]] static bool Peek(uint32 a, uint8* v) {
     const readfunc handler = ARead[a];
     if (handler == CartBR) {
       const uint8* page = Page[(a >> 11) & 31];
@@ -366,86 +366,113 @@ bool use_plain_path = false;
 // cycles, the budget, the timestamp and the sound clock move as they would, pass by pass. They
 // are skipped only while no event can fall among them: none across a cycle hook, a DMC fetch, a
 // sequencer step, a DMC output bit, an interrupt that could be taken, a debugger, or the end of
-// the slice; and a pass is seen whole within the slice before any is skipped.
+// the slice.
+//
+// A pass is first seen whole in a slice: it came back with the same registers, exactly one
+// pass's cycles later (a branch not taken, an interrupt or a stolen cycle would take longer). In
+// a later slice the loop is taken as seen when the registers and every byte its pass reads (code
+// and data, all through plain handlers) are still what they were.
+// Reads of $2002 are never plain: their handler catches the picture up, which may raise the
+// sprite-0 flag in the middle of a slice.
 
 constexpr int kMaxLoopInstructions = 4;  // reading instructions before the branch back
 constexpr uint16 kMaxLoopBytes = 16;     // a backward jump this short may start a wait loop
+// A loop is looked at only while the slice has room for a few passes of the shortest one (JMP *).
+constexpr int32 kShortestPass = 3;
+constexpr int32 kBudgetWorthALook = 3 * kShortestPass * kCpuCycleUnits;
 
 // What a loop's pass may not leave changed.
 struct LoopSnapshot {
   uint8 A, X, Y, S, P, prevP, dataBus;
   int32 extraCycles;
   uint32 pendingIrq;
-  int32 timestamp;
   bool operator==(const LoopSnapshot&) const = default;
 };
 
 LoopSnapshot TakeSnapshot() {
-  return {X.A, X.X, X.Y, X.S, X.P, X.prevP, X.dataBus, X.extraCycles, X.pendingIrq, timestamp};
+  return {X.A, X.X, X.Y, X.S, X.P, X.prevP, X.dataBus, X.extraCycles, X.pendingIrq};
 }
+
+// A loop's shape: its pass's cycles and every byte one pass reads, in order, with its address.
+struct LoopShape {
+  static constexpr int kMaxReads = (kMaxLoopInstructions + 1) * 4;
+  int32 pass_cycles = 0;  // the branch's extra cycles included
+  int count = 0;
+  std::array<uint16, kMaxReads> addresses{};
+  std::array<uint8, kMaxReads> bytes{};
+};
 
 struct WaitLoop {
   uint16 start = 0;       // where the last short backward jump went; a hint, never saved
-  bool armed = false;     // `seen` was taken at `start` in this slice and the loop is pure
-  int32 pass_cycles = 0;  // of one pass, the branch's extra cycles included
+  bool in_slice = false;  // `seen` was taken in this slice, at `seen_time`
+  bool verified = false;  // a pass from `seen` over `shape` came back unchanged
+  bool rejected = false;  // the code at `start` is no wait loop; kept until `start` moves
+  LoopShape shape;
   LoopSnapshot seen{};
+  int32 seen_time = 0;
 };
 
 WaitLoop wait_loop;
 
+// Reads a byte for the shape, when its handler is plain.
+[[gnu::always_inline]] inline bool Take(uint32 a, LoopShape* shape, uint8* v) {
+  a &= 0xFFFF;
+  if (!InlineBus::Peek(a, v)) return false;
+  shape->addresses[shape->count] = static_cast<uint16>(a);
+  shape->bytes[shape->count++] = *v;
+  return true;
+}
+
+// Whether a pass would still read the bytes of the shape, all through plain handlers.
+bool StillReads(const LoopShape& shape) {
+  for (int i = 0; i < shape.count; ++i) {
+    uint8 v;
+    if (!InlineBus::Peek(shape.addresses[i], &v) || v != shape.bytes[i]) return false;
+  }
+  return true;
+}
+
 // Whether the code from `start` is a pure wait loop: reading instructions (immediate, zero-page
-// or absolute, from plain memory) and a branch or an absolute JMP back to `start`. Gives the
-// cycles of one pass with the branch taken.
-bool DecodeWaitLoop(uint16 start, int32* cycles) {
+// or absolute, from plain memory) and a branch or an absolute JMP back to `start`.
+bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
   using veku::cpu::Opcode;
+  *shape = {};
   uint16 pc = start;
   int32 total = 0;
   for (int n = 0; n <= kMaxLoopInstructions; ++n) {
-    uint8 opcode;
-    if (!InlineBus::Peek(pc, &opcode)) return false;
+    uint8 opcode, low, high, operand;
+    if (!Take(pc, shape, &opcode)) return false;
     const Opcode& row = kOpcodes[opcode];
     total += row.cycles;
     if (row.mode == Mode::kRelative) {
-      uint8 offset;
-      if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &offset)) return false;
+      if (!Take(pc + 1, shape, &low)) return false;
       const uint16 next = pc + 2;
-      const uint16 target = next + static_cast<int8>(offset);
-      if (target != start) return false;
-      *cycles = total + 1 + (((target ^ next) & 0x100) ? 1 : 0);
-      return true;
+      const uint16 target = next + static_cast<int8>(low);
+      shape->pass_cycles = total + 1 + (((target ^ next) & 0x100) ? 1 : 0);
+      return target == start;
     }
     if (row.mnemonic == Mnemonic::kJmp && row.mode == Mode::kAbsolute) {
-      uint8 low, high;
-      if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) ||
-          !InlineBus::Peek(static_cast<uint16>(pc + 2), &high) || (low | high << 8) != start) {
-        return false;
-      }
-      *cycles = total;
-      return true;
+      if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high)) return false;
+      shape->pass_cycles = total;
+      return (low | high << 8) == start;
     }
     if (InfoOf(row.mnemonic).access != veku::cpu::Access::kRead) return false;
-    uint8 low = 0, high = 0;
     switch (row.mode) {
       case Mode::kImmediate:
-        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low)) return false;
+        if (!Take(pc + 1, shape, &low)) return false;
         pc += 2;
         break;
       case Mode::kZeroPage:
-        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) || !InlineBus::Peek(low, &high)) {
-          return false;
-        }
+        if (!Take(pc + 1, shape, &low) || !Take(low, shape, &operand)) return false;
         pc += 2;
         break;
-      case Mode::kAbsolute: {
-        if (!InlineBus::Peek(static_cast<uint16>(pc + 1), &low) ||
-            !InlineBus::Peek(static_cast<uint16>(pc + 2), &high)) {
+      case Mode::kAbsolute:
+        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high) ||
+            !Take(low | high << 8, shape, &operand)) {
           return false;
         }
-        uint8 operand;
-        if (!InlineBus::Peek(low | high << 8, &operand)) return false;
         pc += 3;
         break;
-      }
       default:
         return false;
     }
@@ -453,13 +480,16 @@ bool DecodeWaitLoop(uint16 start, int32* cycles) {
   return false;
 }
 
+// Many games leave an IRQ source asserted under the I flag (the frame counter's, say). Then the
+// checks before an instruction change nothing, and the fast path leaves them out.
+inline bool OnlyMaskedIrq() {
+  constexpr uint32 kNotLine = IRQ_RESET | IRQ_NMI | IRQ_NMI2 | IRQ_ONESHOT;
+  return !(X.pendingIrq & kNotLine) && (X.prevP & I_FLAG);
+}
+
 // Interrupt requests that the checks before each instruction would leave alone: none, or only the
 // IRQ line while the I flag masks it before and after every instruction of the pass.
-bool InterruptsInert() {
-  if (X.pendingIrq == 0) return true;
-  constexpr uint32 kNotLine = IRQ_RESET | IRQ_NMI | IRQ_NMI2 | IRQ_ONESHOT;
-  return !(X.pendingIrq & kNotLine) && (X.P & X.prevP & I_FLAG);
-}
+bool InterruptsInert() { return X.pendingIrq == 0 || (OnlyMaskedIrq() && (X.P & I_FLAG)); }
 
 // Passes that can be skipped: each condition keeps its event strictly ahead, as after every
 // instruction of the passes the plain loop would run.
@@ -472,32 +502,47 @@ int32 SkippablePasses(int32 cycles) {
   return std::max(passes, 0);
 }
 
-// At the start of an instruction. Either remembers the state at a loop's start or, when the last
-// pass left it unchanged, moves everything on by the passes that can be skipped.
+void SkipPasses(int32 cycles_per_pass) {
+  const int32 cycles = SkippablePasses(cycles_per_pass) * cycles_per_pass;
+  X.cycleBudget -= cycles * kCpuCycleUnits;
+  timestamp += cycles;
+  apu.fhcnt -= cycles * kCpuCycleUnits;
+  apu.DMCacc -= cycles;
+}
+
+// At the start of an instruction at the loop's start. Skips what passes it can when the loop is
+// known to come back unchanged from here; otherwise remembers the state and the loop's shape.
 void AtLoopStart() {
   WaitLoop& w = wait_loop;
   if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
-    w.armed = false;
+    w.in_slice = w.verified = false;
     return;
   }
-  LoopSnapshot now = TakeSnapshot();
-  if (w.armed) {
-    LoopSnapshot expected = w.seen;
-    expected.timestamp += w.pass_cycles;
-    if (now == expected) {
-      const int32 passes = SkippablePasses(w.pass_cycles);
-      const int32 cycles = passes * w.pass_cycles;
-      X.cycleBudget -= cycles * kCpuCycleUnits;
-      timestamp += cycles;
-      apu.fhcnt -= cycles * kCpuCycleUnits;
-      apu.DMCacc -= cycles;
-      now.timestamp = timestamp;
-      w.seen = now;
+  // Whenever `seen` is taken, the bytes the pass reads are those of `shape`.
+  const LoopSnapshot now = TakeSnapshot();
+  bool same_pass = false;
+  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles) {
+    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none.
+    same_pass = w.verified = true;
+  } else if (w.verified && now == w.seen) {
+    // Seen earlier, with something else in between: the same pass if it still reads the same
+    // bytes.
+    same_pass = StillReads(w.shape);
+  }
+  if (same_pass) {
+    SkipPasses(w.shape.pass_cycles);
+  } else {
+    w.verified = false;
+    w.in_slice = false;
+    if (X.cycleBudget <= kBudgetWorthALook) return;
+    if (!DecodeWaitLoop(w.start, &w.shape)) {
+      w.rejected = true;
       return;
     }
   }
-  w.armed = DecodeWaitLoop(w.start, &w.pass_cycles);
+  w.in_slice = true;
   w.seen = now;
+  w.seen_time = timestamp;
 }
 
 // ---- The interpreter -----------------------------------------------------------------------
@@ -512,19 +557,23 @@ class Interpreter {
 
   using Bus = typename Path::Bus;
 
-  static uint8 Read(uint32 a) { return Bus::Read(a); }
-  static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
+  // Inline everywhere, so that the fast bus's plain reads cost no call.
+  [[gnu::always_inline]] static uint8 Read(uint32 a) { return Bus::Read(a); }
+  [[gnu::always_inline]] static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
   // A short backward jump may close a wait loop.
   static void JumpedBack(uint16 from, uint16 target) {
     if constexpr (Path::kSkipWaitLoops) {
-      if (target <= from && from - target <= kMaxLoopBytes) wait_loop.start = target;
+      if (target <= from && from - target <= kMaxLoopBytes && target != wait_loop.start) {
+        wait_loop.start = target;
+        wait_loop.rejected = false;
+      }
     }
   }
   // Zero-page and stack writes bypass the write table.
   static void WriteRam(uint32 a, uint8 v) { RAM[a] = v; }
 
-  static uint8 Fetch() { return Read(X.PC++); }
-  static uint16 FetchWord() {
+  [[gnu::always_inline]] static uint8 Fetch() { return Read(X.PC++); }
+  [[gnu::always_inline]] static uint16 FetchWord() {
     const uint8 low = Fetch();
     return low | Fetch() << 8;
   }
@@ -859,9 +908,9 @@ void Interpreter<Path>::Run(int32 dots) {
   X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
 
   X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
-  if constexpr (Path::kSkipWaitLoops) wait_loop.armed = false;  // a pass is seen in this slice
+  if constexpr (Path::kSkipWaitLoops) wait_loop.in_slice = false;
   while (X.cycleBudget > 0) {
-    if (X.pendingIrq) {
+    if (X.pendingIrq && !(Path::kSkipWaitLoops && OnlyMaskedIrq())) {
       CheckInterrupts();
       X.pendingIrq &= ~IRQ_ONESHOT;
       if (X.cycleBudget <= 0) {
@@ -871,7 +920,7 @@ void Interpreter<Path>::Run(int32 dots) {
       }
     }
     if constexpr (Path::kSkipWaitLoops) {
-      if (X.PC == wait_loop.start) AtLoopStart();
+      if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
     }
     if (X6502_DebugHook) X6502_DebugHook();
     X.prevP = X.P;
@@ -897,6 +946,7 @@ void X6502_Init() {
 
 void X6502_Power() {
   X = X6502{};
+  wait_loop = {};
   X.S = kPowerStack;
   timestamp = 0;
   X6502_Reset();
