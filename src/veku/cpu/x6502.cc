@@ -624,7 +624,7 @@ class Interpreter {
 
   // The operand of a reading instruction.
   template <Mode kMode>
-  static uint8 ReadOperand() {
+  [[gnu::always_inline]] static uint8 ReadOperand() {
     using enum Mode;
     if constexpr (kMode == kImmediate) {
       return Fetch();
@@ -646,7 +646,7 @@ class Interpreter {
 
   // The address a store or a read-modify-write instruction goes to.
   template <Mode kMode>
-  static uint16 TargetAddress() {
+  [[gnu::always_inline]] static uint16 TargetAddress() {
     using enum Mode;
     if constexpr (kMode == kZeroPage) {
       return Fetch();
@@ -737,7 +737,7 @@ class Interpreter {
     }
   }
 
-  static void Branch(bool taken) {
+  [[gnu::always_inline]] static void Branch(bool taken) {
     if (!taken) {
       ++X.PC;  // the offset is not read
       return;
