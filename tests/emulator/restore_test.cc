@@ -288,6 +288,14 @@ TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   }
 }
 
+// The CPU's fast path leaves the very state of its plain twin after every frame, on every board.
+TEST_P(RestoreTest, TheCpuPathsAgree) {
+  ScratchDir dir;
+  const std::string rom = WriteImage(GetParam(), dir);
+  ASSERT_FALSE(rom.empty());
+  EXPECT_EQ(RunCommand(std::string(ZESTREL_CPU_TWIN_RUNNER) + " " + rom + " 120 >/dev/null"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, RestoreTest, testing::ValuesIn(kBoards),
                          [](const testing::TestParamInfo<Board>& info) { return info.param.name; });
 

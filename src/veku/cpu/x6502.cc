@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "veku/apu/sound.h"
+#include "veku/cart/cart.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/opcodes.h"
@@ -291,9 +292,262 @@ struct TableBus {
   static void Write(uint32 a, uint8 v) { BWrite[a](a, v); }
 };
 
+// The console RAM and the cartridge's plain bank read served without a call. The handler is
+// still looked up for every access, so whatever a board, a cheat or the Game Genie installed is
+// called as before; only the handlers whose bodies are repeated here are recognised, and they
+// give the very bytes the calls would.
+struct InlineBus {
+  [[gnu::always_inline]] static uint8 Read(uint32 a) {
+    const readfunc handler = ARead[a];
+    uint8 v;
+    if (handler == CartBR) {
+      const uint8* page = Page[(a >> 11) & 31];
+      v = page ? page[a & 0x7FF] : X.dataBus;
+    } else if (handler == ARAML) {
+      v = RAM[a];
+    } else if (handler == ARAMH) {
+      v = RAM[a & 0x7FF];
+    } else {
+      v = handler(a);
+    }
+    X.dataBus = v;
+    return v;
+  }
+  [[gnu::always_inline]] static void Write(uint32 a, uint8 v) {
+    const writefunc handler = BWrite[a];
+    if (handler == BRAML) {
+      RAM[a] = v;
+    } else if (handler == BRAMH) {
+      RAM[a & 0x7FF] = v;
+    } else {
+      handler(a, v);
+    }
+  }
+  // The byte at a when reading it has no effect but the byte, without touching dataBus.
+  [[gnu::always_inline]] static bool Peek(uint32 a, uint8* v) {
+    const readfunc handler = ARead[a];
+    if (handler == CartBR) {
+      const uint8* page = Page[(a >> 11) & 31];
+      if (!page) return false;
+      *v = page[a & 0x7FF];
+    } else if (handler == ARAML) {
+      *v = RAM[a];
+    } else if (handler == ARAMH) {
+      *v = RAM[a & 0x7FF];
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+// The two ways through the run loop. The plain one calls a handler for every access and the
+// sound clock for every instruction, and runs every instruction; the fast one reads plain memory
+// itself, has the sound clock's common case inline and skips passes of wait loops.
+struct PlainPath {
+  using Bus = TableBus;
+  static constexpr bool kSkipWaitLoops = false;
+  static void ClockSound(int cycles) { VEKU_SoundCPUHook(cycles); }
+};
+
+struct FastPath {
+  using Bus = InlineBus;
+  static constexpr bool kSkipWaitLoops = true;
+  static void ClockSound(int cycles) { SoundClock(cycles); }
+};
+
+bool use_plain_path = false;
+
+// ---- Wait loops ----------------------------------------------------------------------------
+// A game spends most of a frame in a loop that waits: on a RAM byte (LDA flag / BEQ back), on a
+// ROM byte, or jumping to itself. A pass of such a loop only reads plain memory and sets
+// registers, so once one pass has come back to the loop's start with every register as it found
+// it, the passes that follow are the same pass again, and can be counted off by arithmetic: the
+// cycles, the budget, the timestamp and the sound clock move as they would, pass by pass. They
+// are skipped only while no event can fall among them: none across a cycle hook, a DMC fetch, a
+// sequencer step, a DMC output bit, an interrupt that could be taken, a debugger, or the end of
+// the slice.
+//
+// A pass is first seen whole in a slice: it came back with the same registers, exactly one
+// pass's cycles later (a branch not taken, an interrupt or a stolen cycle would take longer). In
+// a later slice the loop is taken as seen when the registers and every byte its pass reads (code
+// and data, all through plain handlers) are still what they were.
+// Reads of $2002 are never plain: their handler catches the picture up, which may raise the
+// sprite-0 flag in the middle of a slice.
+
+constexpr int kMaxLoopInstructions = 4;  // reading instructions before the branch back
+constexpr uint16 kMaxLoopBytes = 16;     // a backward jump this short may start a wait loop
+// A loop is looked at only while the slice has room for a few passes of the shortest one (JMP *).
+constexpr int32 kShortestPass = 3;
+constexpr int32 kBudgetWorthALook = 3 * kShortestPass * kCpuCycleUnits;
+
+// What a loop's pass may not leave changed.
+struct LoopSnapshot {
+  uint8 A, X, Y, S, P, prevP, dataBus;
+  int32 extraCycles;
+  uint32 pendingIrq;
+  bool operator==(const LoopSnapshot&) const = default;
+};
+
+LoopSnapshot TakeSnapshot() {
+  return {X.A, X.X, X.Y, X.S, X.P, X.prevP, X.dataBus, X.extraCycles, X.pendingIrq};
+}
+
+// A loop's shape: its pass's cycles and every byte one pass reads, in order, with its address.
+struct LoopShape {
+  static constexpr int kMaxReads = (kMaxLoopInstructions + 1) * 4;
+  int32 pass_cycles = 0;  // the branch's extra cycles included
+  int count = 0;
+  std::array<uint16, kMaxReads> addresses{};
+  std::array<uint8, kMaxReads> bytes{};
+};
+
+struct WaitLoop {
+  uint16 start = 0;       // where the last short backward jump went; a hint, never saved
+  bool in_slice = false;  // `seen` was taken in this slice, at `seen_time`
+  bool verified = false;  // a pass from `seen` over `shape` came back unchanged
+  bool rejected = false;  // the code at `start` is no wait loop; kept until `start` moves
+  LoopShape shape;
+  LoopSnapshot seen{};
+  int32 seen_time = 0;
+};
+
+WaitLoop wait_loop;
+
+// Reads a byte for the shape, when its handler is plain.
+[[gnu::always_inline]] inline bool Take(uint32 a, LoopShape* shape, uint8* v) {
+  a &= 0xFFFF;
+  if (!InlineBus::Peek(a, v)) return false;
+  shape->addresses[shape->count] = static_cast<uint16>(a);
+  shape->bytes[shape->count++] = *v;
+  return true;
+}
+
+// Whether a pass would still read the bytes of the shape, all through plain handlers.
+bool StillReads(const LoopShape& shape) {
+  for (int i = 0; i < shape.count; ++i) {
+    uint8 v;
+    if (!InlineBus::Peek(shape.addresses[i], &v) || v != shape.bytes[i]) return false;
+  }
+  return true;
+}
+
+// Whether the code from `start` is a pure wait loop: reading instructions (immediate, zero-page
+// or absolute, from plain memory) and a branch or an absolute JMP back to `start`.
+bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
+  using veku::cpu::Opcode;
+  *shape = {};
+  uint16 pc = start;
+  int32 total = 0;
+  for (int n = 0; n <= kMaxLoopInstructions; ++n) {
+    uint8 opcode, low, high, operand;
+    if (!Take(pc, shape, &opcode)) return false;
+    const Opcode& row = kOpcodes[opcode];
+    total += row.cycles;
+    if (row.mode == Mode::kRelative) {
+      if (!Take(pc + 1, shape, &low)) return false;
+      const uint16 next = pc + 2;
+      const uint16 target = next + static_cast<int8>(low);
+      shape->pass_cycles = total + 1 + (((target ^ next) & 0x100) ? 1 : 0);
+      return target == start;
+    }
+    if (row.mnemonic == Mnemonic::kJmp && row.mode == Mode::kAbsolute) {
+      if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high)) return false;
+      shape->pass_cycles = total;
+      return (low | high << 8) == start;
+    }
+    if (InfoOf(row.mnemonic).access != veku::cpu::Access::kRead) return false;
+    switch (row.mode) {
+      case Mode::kImmediate:
+        if (!Take(pc + 1, shape, &low)) return false;
+        pc += 2;
+        break;
+      case Mode::kZeroPage:
+        if (!Take(pc + 1, shape, &low) || !Take(low, shape, &operand)) return false;
+        pc += 2;
+        break;
+      case Mode::kAbsolute:
+        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high) ||
+            !Take(low | high << 8, shape, &operand)) {
+          return false;
+        }
+        pc += 3;
+        break;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Many games leave an IRQ source asserted under the I flag (the frame counter's, say). Then the
+// checks before an instruction change nothing, and the fast path leaves them out.
+inline bool OnlyMaskedIrq() {
+  constexpr uint32 kNotLine = IRQ_RESET | IRQ_NMI | IRQ_NMI2 | IRQ_ONESHOT;
+  return !(X.pendingIrq & kNotLine) && (X.prevP & I_FLAG);
+}
+
+// Interrupt requests that the checks before each instruction would leave alone: none, or only the
+// IRQ line while the I flag masks it before and after every instruction of the pass.
+bool InterruptsInert() { return X.pendingIrq == 0 || (OnlyMaskedIrq() && (X.P & I_FLAG)); }
+
+// Passes that can be skipped: each condition keeps its event strictly ahead, as after every
+// instruction of the passes the plain loop would run.
+int32 SkippablePasses(int32 cycles) {
+  const int32 units = cycles * kCpuCycleUnits;
+  int32 passes = (X.cycleBudget - 1) / units;
+  if (apu.DMCSize != 0 && !apu.DMCHaveDMA) return 0;  // a fetch is due at the next instruction
+  passes = std::min(passes, (apu.fhcnt - 1) / units);
+  passes = std::min(passes, (apu.DMCacc - 1) / cycles);
+  return std::max(passes, 0);
+}
+
+void SkipPasses(int32 cycles_per_pass) {
+  const int32 cycles = SkippablePasses(cycles_per_pass) * cycles_per_pass;
+  X.cycleBudget -= cycles * kCpuCycleUnits;
+  timestamp += cycles;
+  apu.fhcnt -= cycles * kCpuCycleUnits;
+  apu.DMCacc -= cycles;
+}
+
+// At the start of an instruction at the loop's start. Skips what passes it can when the loop is
+// known to come back unchanged from here; otherwise remembers the state and the loop's shape.
+void AtLoopStart() {
+  WaitLoop& w = wait_loop;
+  if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
+    w.in_slice = w.verified = false;
+    return;
+  }
+  // Whenever `seen` is taken, the bytes the pass reads are those of `shape`.
+  const LoopSnapshot now = TakeSnapshot();
+  bool same_pass = false;
+  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles) {
+    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none.
+    same_pass = w.verified = true;
+  } else if (w.verified && now == w.seen) {
+    // Seen earlier, with something else in between: the same pass if it still reads the same
+    // bytes.
+    same_pass = StillReads(w.shape);
+  }
+  if (same_pass) {
+    SkipPasses(w.shape.pass_cycles);
+  } else {
+    w.verified = false;
+    w.in_slice = false;
+    if (X.cycleBudget <= kBudgetWorthALook) return;
+    if (!DecodeWaitLoop(w.start, &w.shape)) {
+      w.rejected = true;
+      return;
+    }
+  }
+  w.in_slice = true;
+  w.seen = now;
+  w.seen_time = timestamp;
+}
+
 // ---- The interpreter -----------------------------------------------------------------------
 
-template <typename Bus>
+template <typename Path>
 class Interpreter {
  public:
   static void Run(int32 dots);
@@ -301,13 +555,25 @@ class Interpreter {
  private:
   using Handler = void (*)();
 
-  static uint8 Read(uint32 a) { return Bus::Read(a); }
-  static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
+  using Bus = typename Path::Bus;
+
+  // Inline everywhere, so that the fast bus's plain reads cost no call.
+  [[gnu::always_inline]] static uint8 Read(uint32 a) { return Bus::Read(a); }
+  [[gnu::always_inline]] static void Write(uint32 a, uint8 v) { Bus::Write(a, v); }
+  // A short backward jump may close a wait loop.
+  static void JumpedBack(uint16 from, uint16 target) {
+    if constexpr (Path::kSkipWaitLoops) {
+      if (target <= from && from - target <= kMaxLoopBytes && target != wait_loop.start) {
+        wait_loop.start = target;
+        wait_loop.rejected = false;
+      }
+    }
+  }
   // Zero-page and stack writes bypass the write table.
   static void WriteRam(uint32 a, uint8 v) { RAM[a] = v; }
 
-  static uint8 Fetch() { return Read(X.PC++); }
-  static uint16 FetchWord() {
+  [[gnu::always_inline]] static uint8 Fetch() { return Read(X.PC++); }
+  [[gnu::always_inline]] static uint16 FetchWord() {
     const uint8 low = Fetch();
     return low | Fetch() << 8;
   }
@@ -358,7 +624,7 @@ class Interpreter {
 
   // The operand of a reading instruction.
   template <Mode kMode>
-  static uint8 ReadOperand() {
+  [[gnu::always_inline]] static uint8 ReadOperand() {
     using enum Mode;
     if constexpr (kMode == kImmediate) {
       return Fetch();
@@ -380,7 +646,7 @@ class Interpreter {
 
   // The address a store or a read-modify-write instruction goes to.
   template <Mode kMode>
-  static uint16 TargetAddress() {
+  [[gnu::always_inline]] static uint16 TargetAddress() {
     using enum Mode;
     if constexpr (kMode == kZeroPage) {
       return Fetch();
@@ -471,7 +737,7 @@ class Interpreter {
     }
   }
 
-  static void Branch(bool taken) {
+  [[gnu::always_inline]] static void Branch(bool taken) {
     if (!taken) {
       ++X.PC;  // the offset is not read
       return;
@@ -480,6 +746,7 @@ class Interpreter {
     const uint16 target = X.PC + offset;
     AddCycles(1);
     if ((target ^ X.PC) & 0x100) AddCycles(1);
+    JumpedBack(X.PC, target);
     X.PC = target;
   }
 
@@ -513,7 +780,9 @@ class Interpreter {
       PushAddress(X.PC);  // the address of the operand's high byte
       X.PC = low | Read(X.PC) << 8;
     } else if constexpr (kOp == kJmp && kMode == Mode::kAbsolute) {
-      X.PC = FetchWord();
+      const uint16 target = FetchWord();
+      JumpedBack(X.PC, target);
+      X.PC = target;
     } else if constexpr (kOp == kJmp) {
       // The pointer's high byte comes from the same page as its low byte.
       const uint16 pointer = FetchWord();
@@ -629,8 +898,8 @@ class Interpreter {
   }
 };
 
-template <typename Bus>
-void Interpreter<Bus>::Run(int32 dots) {
+template <typename Path>
+void Interpreter<Path>::Run(int32 dots) {
   static constexpr std::array<Handler, 256> kDispatch =
       MakeDispatch(std::make_index_sequence<256>());
 
@@ -639,8 +908,9 @@ void Interpreter<Bus>::Run(int32 dots) {
   X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
 
   X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
+  if constexpr (Path::kSkipWaitLoops) wait_loop.in_slice = false;
   while (X.cycleBudget > 0) {
-    if (X.pendingIrq) {
+    if (X.pendingIrq && !(Path::kSkipWaitLoops && OnlyMaskedIrq())) {
       CheckInterrupts();
       X.pendingIrq &= ~IRQ_ONESHOT;
       if (X.cycleBudget <= 0) {
@@ -648,6 +918,9 @@ void Interpreter<Bus>::Run(int32 dots) {
         X.prevP = X.P;
         return;
       }
+    }
+    if constexpr (Path::kSkipWaitLoops) {
+      if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
     }
     if (X6502_DebugHook) X6502_DebugHook();
     X.prevP = X.P;
@@ -658,7 +931,7 @@ void Interpreter<Bus>::Run(int32 dots) {
     timestamp += cycles;
     X.extraCycles = 0;
     if (MapIRQHook) MapIRQHook(reported);
-    VEKU_SoundCPUHook(reported);
+    Path::ClockSound(reported);
     ++X.PC;
     kDispatch[opcode]();
   }
@@ -673,6 +946,7 @@ void X6502_Init() {
 
 void X6502_Power() {
   X = X6502{};
+  wait_loop = {};
   X.S = kPowerStack;
   timestamp = 0;
   X6502_Reset();
@@ -680,7 +954,15 @@ void X6502_Power() {
 
 void X6502_Reset() { X.pendingIrq = IRQ_RESET; }
 
-void X6502_RunDebug(int32 dots) { Interpreter<TableBus>::Run(dots); }
+void X6502_RunDebug(int32 dots) {
+  if (use_plain_path) {
+    Interpreter<PlainPath>::Run(dots);
+  } else {
+    Interpreter<FastPath>::Run(dots);
+  }
+}
+
+void X6502_UsePlainPath(bool plain) { use_plain_path = plain; }
 
 void X6502_IRQBegin(int w) { X.pendingIrq |= w; }
 

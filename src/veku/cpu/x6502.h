@@ -74,6 +74,9 @@ void X6502_Reset();
 // Runs the CPU for a slice of that many PPU dots. A slice may overrun by part of an instruction;
 // the next slice pays for it.
 void X6502_RunDebug(int32 dots);
+// For tests: true runs the plain interpreter, every access through the handler tables and every
+// instruction run; false (the default) the fast one, which must leave the very same state.
+void X6502_UsePlainPath(bool plain);
 
 void X6502_IRQBegin(int w);
 void X6502_IRQEnd(int w);

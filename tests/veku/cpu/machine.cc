@@ -2,13 +2,23 @@
 
 #include <cstdio>
 
+#include "veku/apu/sound.h"
+#include "veku/cart/cart.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/drivers/driver.h"
 
 // Stand-ins for the console's video setting and the sound unit's clock (below), and the driver
-// calls of the core's message output: these tests run the CPU and its address space alone.
+// calls of the core's message output: these tests run the CPU and its address space alone. The
+// machine runs the plain interpreter, which reports to the sound clock by a call; the fast one's
+// inline clock and cartridge reads find the stand-ins after these.
 int PAL = 0;
+SoundState apu;
+void SoundSequencerDue() {}
+void SoundFetchDue() {}
+void SoundOutputBitDue() {}
+uint8* Page[32] = {};
+uint8 CartBR(uint32 /*A*/) { return 0; }
 
 void VEKUD_Message(const char* text) { std::fputs(text, stdout); }
 void VEKUD_PrintError(const char* text) { std::fprintf(stderr, "%s\n", text); }
@@ -42,6 +52,7 @@ std::ostream& operator<<(std::ostream& os, const BusAccess& access) {
 Machine::Machine() {
   active = this;
   X6502_Init();
+  X6502_UsePlainPath(true);
   PAL = 0;
   MapIRQHook = nullptr;
   SetReadHandler(0, 0xFFFF, ReadMemory);
@@ -60,6 +71,7 @@ Machine::Machine() {
 }
 
 Machine::~Machine() {
+  X6502_UsePlainPath(false);
   MapIRQHook = nullptr;
   RAM = nullptr;
   active = nullptr;

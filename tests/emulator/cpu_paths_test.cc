@@ -1,0 +1,248 @@
+// The CPU's fast path (plain memory read inline, the sound clock inline, wait loops skipped) must
+// leave the very state bytes of its plain twin after every frame. Seeded random programs wait on
+// RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame counter and the
+// DMC, play samples and write the picture unit's registers in the middle of lines; each runs in a
+// process of its own on both paths (see cpu_twin_runner.cc).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/files.h"
+#include "support/ines_image.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using test_support::ImageRecipe;
+using test_support::InesImage;
+using test_support::ScratchDir;
+
+constexpr uint16 kBlockStart = 0xF000;  // the 4 KiB block at the top of every bank
+constexpr uint16 kSample = 0xF000;      // DMC sample bytes: $C000 + 64 x $C0
+constexpr uint16 kCode = 0xF100;
+constexpr uint8 kFrameFlag = 0x10;  // zero page: counted up by the NMI handler
+constexpr uint8 kIrqCount = 0x11;   // counted up by the IRQ handler
+
+// A few bytes of 6502 machine code at a time, with backward branches to labels.
+class Assembler {
+ public:
+  explicit Assembler(std::vector<uint8>* block) : block_(block) {}
+  uint16 Here() const { return pc_; }
+  void Org(uint16 pc) { pc_ = pc; }
+  void Emit(std::initializer_list<uint8> bytes) {
+    for (uint8 b : bytes) (*block_)[pc_++ - kBlockStart] = b;
+  }
+  void BranchTo(uint8 opcode, uint16 target) {
+    Emit({opcode, static_cast<uint8>(target - (pc_ + 2))});
+  }
+  void JumpTo(uint16 target) { Emit({0x4C, Low(target), High(target)}); }
+  void Vector(uint16 at, uint16 target) {
+    (*block_)[at - kBlockStart] = Low(target);
+    (*block_)[at + 1 - kBlockStart] = High(target);
+  }
+  static uint8 Low(uint16 a) { return a & 0xFF; }
+  static uint8 High(uint16 a) { return a >> 8; }
+
+ private:
+  std::vector<uint8>* block_;
+  uint16 pc_ = kBlockStart;
+};
+
+struct Random {
+  uint32 x;
+  uint32 Next(uint32 n) {
+    x = x * 1103515245 + 12345;
+    return (x >> 16) % n;
+  }
+};
+
+// The main loop's pieces.
+void WaitForFrame(Assembler& a) {  // LDA flag / CMP flag / BEQ: until the NMI counts on
+  a.Emit({0xA5, kFrameFlag});
+  const uint16 loop = a.Here();
+  a.Emit({0xC5, kFrameFlag});
+  a.BranchTo(0xF0, loop);
+}
+
+void WaitOnRamByte(Assembler& a) {  // STA flag / LDA flag / BEQ
+  a.Emit({0xA9, 0x00, 0x85, kFrameFlag});
+  const uint16 loop = a.Here();
+  a.Emit({0xA5, kFrameFlag});
+  a.BranchTo(0xF0, loop);
+}
+
+void WaitOnStatus(Assembler& a) {  // BIT $2002 / BPL: until vertical blank
+  const uint16 loop = a.Here();
+  a.Emit({0x2C, 0x02, 0x20});
+  a.BranchTo(0x10, loop);
+}
+
+void WaitForIrq(Assembler& a) {  // through an absolute read and a masked compare
+  a.Emit({0xAD, kIrqCount, 0x00});
+  const uint16 loop = a.Here();
+  a.Emit({0xCD, kIrqCount, 0x00, 0xEA});
+  a.BranchTo(0xF0, loop);
+}
+
+// A delay loop of random length, then a picture or sound register write, in mid-line.
+void MidLineWrite(Assembler& a, Random& r) {
+  a.Emit({0xA2, static_cast<uint8>(1 + r.Next(40))});
+  const uint16 loop = a.Here();
+  a.Emit({0xCA});
+  a.BranchTo(0xD0, loop);
+  static constexpr uint16 kRegisters[] = {0x2000, 0x2001, 0x2005, 0x2006, 0x2007, 0x2003,
+                                          0x2004, 0x4000, 0x4002, 0x4003, 0x4008, 0x400B,
+                                          0x400C, 0x400F, 0x4011, 0x4015, 0x4017};
+  const uint16 reg = kRegisters[r.Next(std::size(kRegisters))];
+  uint8 value = static_cast<uint8>(r.Next(256));
+  if (reg == 0x2000) value |= 0x80;  // the NMI stays on
+  if (reg == 0x4015) value |= 0x10;  // so does the sample
+  a.Emit({0xA9, value, 0x8D, Assembler::Low(reg), Assembler::High(reg)});
+}
+
+void Arithmetic(Assembler& a, Random& r) {
+  const auto zp = static_cast<uint8>(0x20 + r.Next(16));
+  a.Emit({0xA5, zp, 0x69, static_cast<uint8>(r.Next(256)), 0x85, zp, 0xAD, 0x15, 0x40});
+}
+
+struct Program {
+  bool frame_irq;     // the frame counter's interrupt, with CLI
+  bool dmc_irq;       // the sample raises its interrupt at its end instead of looping
+  bool jump_to_self;  // the main loop ends in JMP * and the NMI handler does the work
+};
+
+std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
+  std::vector<uint8> block(0x1000, 0xEA);
+  Random r{seed};
+  for (int i = 0; i < 0x100; ++i) block[i] = static_cast<uint8>(r.Next(256));
+  Assembler a(&block);
+  a.Org(kCode);
+
+  const uint16 reset = a.Here();
+  a.Emit({0x78, 0xD8, 0xA2, 0xFF, 0x9A});  // SEI CLD LDX #$FF TXS
+  a.Emit({0xA9, 0x00, 0x8D, 0x00, 0x20, 0x8D, 0x01, 0x20});
+  WaitOnStatus(a);
+  WaitOnStatus(a);
+  a.Emit({0xA9, 0x80, 0x8D, 0x00, 0x20, 0xA9, 0x1E, 0x8D, 0x01, 0x20});
+  // The sample: $F000, 16 x 3 + 1 bytes, a random rate.
+  a.Emit({0xA9, 0xC0, 0x8D, 0x12, 0x40, 0xA9, 0x03, 0x8D, 0x13, 0x40});
+  a.Emit({0xA9, static_cast<uint8>((p.dmc_irq ? 0x80 : 0x40) | r.Next(16)), 0x8D, 0x10, 0x40});
+  a.Emit({0xA9, 0x1F, 0x8D, 0x15, 0x40});
+  a.Emit({0xA9, static_cast<uint8>(p.frame_irq ? 0x00 : 0x40), 0x8D, 0x17, 0x40});
+  if (p.frame_irq || p.dmc_irq) a.Emit({0x58});  // CLI
+
+  const uint16 main = a.Here();
+  const int blocks = 3 + static_cast<int>(r.Next(6));
+  for (int i = 0; i < blocks; ++i) {
+    switch (r.Next(p.frame_irq || p.dmc_irq ? 6 : 5)) {
+      case 0:
+        WaitForFrame(a);
+        break;
+      case 1:
+        WaitOnRamByte(a);
+        break;
+      case 2:
+        WaitOnStatus(a);
+        break;
+      case 3:
+        MidLineWrite(a, r);
+        break;
+      case 4:
+        Arithmetic(a, r);
+        break;
+      default:
+        WaitForIrq(a);
+        break;
+    }
+  }
+  if (p.jump_to_self) {
+    a.JumpTo(a.Here());
+  } else {
+    a.JumpTo(main);
+  }
+
+  // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA.
+  const uint16 nmi = a.Here();
+  a.Emit({0x48, 0xE6, kFrameFlag});
+  a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
+  if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
+  if (p.jump_to_self) {
+    for (int i = 0; i < 3; ++i) {
+      MidLineWrite(a, r);
+      Arithmetic(a, r);
+    }
+  }
+  a.Emit({0x68, 0x40});
+
+  // IRQ: acknowledges the frame counter and the sample, which it starts again.
+  const uint16 irq = a.Here();
+  a.Emit({0x48, 0xE6, kIrqCount, 0xAD, 0x15, 0x40});
+  a.Emit({0xA9, static_cast<uint8>(0x80 | r.Next(16)), 0x8D, 0x10, 0x40});
+  a.Emit({0xA9, 0x1F, 0x8D, 0x15, 0x40, 0x68, 0x40});
+
+  a.Vector(0xFFFA, nmi);
+  a.Vector(0xFFFC, reset);
+  a.Vector(0xFFFE, irq);
+  return block;
+}
+
+struct Case {
+  const char* name;
+  ImageRecipe board;
+  Program program;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const ImageRecipe kNrom = {.mapper = 0, .prg_kib = 32, .chr_kib = 8};
+const ImageRecipe kMmc1 = {.mapper = 1, .prg_kib = 128, .chr_kib = 32};  // has a cycle hook
+
+const Case kCases[] = {
+    // name, board, {frame IRQ, DMC IRQ, jump to self}
+    {"waits", kNrom, {false, false, false}},
+    {"frame_irq", kNrom, {true, false, false}},
+    {"dmc_irq", kNrom, {false, true, false}},
+    {"jump_to_self", kNrom, {false, false, true}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true}},
+    {"cycle_hook_board", kMmc1, {true, false, false}},
+};
+
+constexpr uint32 kSeeds = 6;
+constexpr int kFrames = 90;
+
+int RunCommand(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CpuPathsTest : public testing::TestWithParam<Case> {};
+
+TEST_P(CpuPathsTest, RandomProgramsLeaveTheSameStateOnBothPaths) {
+  for (uint32 seed = 1; seed <= kSeeds; ++seed) {
+    ScratchDir dir;
+    InesImage image(GetParam().board);
+    image.PlaceTopInEveryBank(MakeBlock(seed, GetParam().program));
+    const std::string rom = dir.Path("program.nes");
+    ASSERT_TRUE(image.WriteTo(rom));
+    EXPECT_EQ(RunCommand(std::string(ZESTREL_CPU_TWIN_RUNNER) + " " + rom + " " +
+                         std::to_string(kFrames) + " >/dev/null"),
+              0)
+        << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CpuPathsTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+#ifdef ZESTREL_DEMO_NES
+TEST(CpuPathsDemoTest, ThePlayThroughLeavesTheSameStateOnBothPaths) {
+  EXPECT_EQ(RunCommand(std::string(ZESTREL_CPU_TWIN_RUNNER) + " " + ZESTREL_DEMO_NES + " 4244 " +
+                       ZESTREL_DEMO_MOVIE + " >/dev/null"),
+            0);
+}
+#endif
+
+}  // namespace
