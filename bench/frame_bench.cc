@@ -267,6 +267,8 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
 // A whole scoring request, answered as a helper answers it, without the socket.
 Pass ScoringRequest(Meter* meter, int count) {
   static uint64 next_number = 0;
+  // The cache then holds only the steps of earlier requests, as a helper's does.
+  if (next_number == 0) QuietResetCache(tuning::kStateCacheLimit, tuning::kStateCacheSlack);
   Pass pass;
   for (int i = 0; i < count; i++) {
     uint64 frames = 0;
@@ -424,6 +426,7 @@ void SignPlayThrough(Bench* b, bool keep) {
 void PrintSignature(const Bench& b) {
   std::printf("state signature: %016" PRIx64 " over %zu frames of %s\n", b.signature,
               b.inputs.size(), b.busy ? "the busy cartridge" : "the demo");
+  std::printf("state length: %zu bytes\n", b.power_on.size());
   std::fflush(stdout);
 }
 
