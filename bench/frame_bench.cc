@@ -8,7 +8,7 @@
 //                                                  the rows once each, for callgrind
 //
 // Each row runs over the whole play-through and only its measured part is timed and, under
-// callgrind, collected: a Meter frames that part. In count mode the program is meant to run as
+// callgrind, collected: a Meter brackets that part. In count mode the program is meant to run as
 // `valgrind --tool=callgrind --collect-atstart=no`; after each row it dumps callgrind's counts
 // under the row's name and prints "count: ROW OPERATIONS", so that a script divides the one by
 // the other. --quick keeps to the first frames and small requests, for a smoke test; its
@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,13 +56,10 @@ constexpr int kQuickFutureLength = 20;
 // per step is the player's within the play-through, which fills less than the player's cache.
 constexpr uint64 kMissCacheScale = 10;
 
-// Requests counted in count mode (each is some 17,000 frames).
-constexpr int kCountedRequests = 1;
-
 // Frames a request starts apart along the play-through, so that each one is fresh.
 constexpr size_t kRequestStride = 523;
 
-// Frames the time and, under callgrind, the instructions of the measured part of a row.
+// Takes the time and, under callgrind, the instructions of the measured part of a row.
 class Meter {
  public:
   void Start() {
@@ -112,7 +108,7 @@ struct Row {
   const char* name;
   bool demo_only;
   bool needs_states;
-  std::function<Pass(Meter*)> run;
+  Pass (*run)(Meter*);
 };
 
 uint64 Chain(uint64 signature, const State& state) {
@@ -264,22 +260,21 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
   return request;
 }
 
-// A whole scoring request, answered as a helper answers it, without the socket.
-Pass ScoringRequest(Meter* meter, int count) {
+// A whole scoring request (some 17,000 frames), answered as a helper answers it, without the
+// socket.
+Pass ScoringRequest(Meter* meter) {
   static uint64 next_number = 0;
   // The cache then holds only the steps of earlier requests, as a helper's does.
   if (next_number == 0) QuietResetCache(tuning::kStateCacheLimit, tuning::kStateCacheSlack);
-  Pass pass;
-  for (int i = 0; i < count; i++) {
-    uint64 frames = 0;
-    const ZestrelRequest request = MakeRequest(next_number++, &frames);
-    ZestrelResponse response;
-    meter->Start();
-    bench_data.player->ScoreZestrel(request, &response);
-    meter->Stop();
-    pass.operations++;
-    pass.frames += frames;
-  }
+  uint64 frames = 0;
+  const ZestrelRequest request = MakeRequest(next_number++, &frames);
+  ZestrelResponse response;
+  meter->Start();
+  bench_data.player->ScoreZestrel(request, &response);
+  meter->Stop();
+  benchmark::DoNotOptimize(response.futures_score());
+  Pass pass = Done(1);
+  pass.frames = frames;
   return pass;
 }
 
@@ -317,8 +312,7 @@ const Row kRows[] = {
     {"memory_and_evaluate", true, true, MemoryAndEvaluate},
     {"save", true, true, SaveState},
     {"load", true, true, LoadState},
-    {"scoring_request", true, true,
-     [](Meter* meter) { return ScoringRequest(meter, bench_data.quick ? 1 : kCountedRequests); }},
+    {"scoring_request", true, true, ScoringRequest},
     {"learner", true, false, Learner},
 };
 
