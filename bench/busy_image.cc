@@ -8,7 +8,7 @@ namespace bench {
 namespace {
 
 constexpr int kBoard = 69;
-// Cycles between two interrupts of the board's counter: some nine a frame.
+// Cycles between two interrupts of the board's counter: about ten a frame.
 constexpr int kIrqPeriod = 3000;
 constexpr uint8 kPeriodLow = kIrqPeriod & 0xFF;
 constexpr uint8 kPeriodHigh = kIrqPeriod >> 8;
