@@ -25,6 +25,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
+  const std::filesystem::path& Dir() const { return path_; }
   std::string Path(const std::string& name) const { return (path_ / name).string(); }
 
   // Writes the bytes without going through the code under test; returns the file's path.
