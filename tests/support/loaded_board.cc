@@ -1,10 +1,10 @@
-#include "veku/boards/loaded_board.h"
+#include "support/loaded_board.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 
 namespace {
 constexpr uint32 K = 1024;

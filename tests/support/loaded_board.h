@@ -1,8 +1,8 @@
 // A board loaded the way the iNES loader loads it, on images whose banks carry their own numbers,
 // and what the tests read back: the banks and mirroring in force, the cartridge interrupt, and
 // whether a saved state brings the same machine back after other writes.
-#ifndef TESTS_VEKU_BOARDS_LOADED_BOARD_H_
-#define TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+#ifndef SUPPORT_LOADED_BOARD_H_
+#define SUPPORT_LOADED_BOARD_H_
 
 #include <gtest/gtest.h>
 
@@ -53,4 +53,4 @@ class LoadedBoard : public ::testing::Test {
   std::vector<uint8> chr_ram_;
 };
 
-#endif  // TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+#endif  // SUPPORT_LOADED_BOARD_H_

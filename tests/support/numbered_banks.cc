@@ -1,4 +1,4 @@
-#include "veku/cart/banks.h"
+#include "support/numbered_banks.h"
 
 #include "veku/cart/cart.h"
 #include "veku/ppu/ppu.h"

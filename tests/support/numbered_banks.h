@@ -1,8 +1,8 @@
 // Images whose banks carry their own numbers, and probes that read the numbers back from what is
 // mapped: every 2 KiB piece of PRG and every 1 KiB piece of CHR starts with its piece number
 // (two bytes, low first) and is 0xFF elsewhere.
-#ifndef TESTS_VEKU_CART_BANKS_H_
-#define TESTS_VEKU_CART_BANKS_H_
+#ifndef SUPPORT_NUMBERED_BANKS_H_
+#define SUPPORT_NUMBERED_BANKS_H_
 
 #include <string>
 #include <vector>
@@ -27,4 +27,4 @@ char Mirroring();
 std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
                              const std::vector<uint8>& data, bool trainer = false);
 
-#endif  // TESTS_VEKU_CART_BANKS_H_
+#endif  // SUPPORT_NUMBERED_BANKS_H_

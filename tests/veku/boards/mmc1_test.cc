@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
 
 namespace {
 

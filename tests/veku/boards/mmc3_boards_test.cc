@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/mmc3/mmc3.h"
-#include "veku/cart/machine.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 
 namespace {
 

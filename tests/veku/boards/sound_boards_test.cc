@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 #include "veku/apu/chips/fme7_sound.h"
 #include "veku/apu/chips/vrc7_sound.h"
 #include "veku/boards/mmc5.h"
-#include "veku/cart/banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"

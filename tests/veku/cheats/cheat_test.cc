@@ -1,7 +1,6 @@
 #include "veku/cheats/cheat.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -76,10 +76,7 @@ uint8 Read(uint32 A) { return ARead[A](A); }
 class CheatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cheat_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "cheats");
     machine::Reset(dir_.string());
     VEKU_CheatResetRAM();
@@ -88,10 +85,7 @@ class CheatTest : public ::testing::Test {
     underneath = 0;
     underneath_calls = 0;
   }
-  void TearDown() override {
-    VEKU_FlushGameCheats(nullptr, 1);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
 
   void Load(const std::string& text) {
     FILE* fp = Stream(text);
@@ -108,6 +102,7 @@ class CheatTest : public ::testing::Test {
   }
   std::filesystem::path File() const { return dir_ / "cheats" / "game.cht"; }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::array<uint8, 2048> ram_{};
 };

@@ -1,7 +1,6 @@
 #include "veku/drivers/common/cheat_menu.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -10,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/scratch_dir.h"
 #include "veku/cheats/cheat.h"
 
 namespace {
@@ -48,18 +48,13 @@ int Count(const std::string& text, const std::string& what) {
 class CheatMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cheat_menu_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_);
     machine::Reset(dir_.string());
     VEKU_CheatResetRAM();
     VEKU_CheatAddRAM(2, 0, ram_.data());
   }
-  void TearDown() override {
-    VEKU_FlushGameCheats(nullptr, 1);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
 
   // Runs the menu on the scripted input and returns what it printed.
   std::string Run(const std::string& script) {
@@ -73,6 +68,7 @@ class CheatMenuTest : public testing::Test {
     return testing::internal::GetCapturedStdout();
   }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::array<uint8, 2048> ram_{};
 };

@@ -1,7 +1,6 @@
 #include "veku/loaders/file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "veku/drivers/driver.h"
 #include "veku/ppu/video.h"
 #include "veku/utils/emufile.h"
@@ -77,9 +77,8 @@ void ClaimUncompressedSize(Bytes& zip, uint32 size) {
 }
 
 Bytes Gzip(const Bytes& data) {
-  const std::string path =
-      (fs::temp_directory_path() / ("veku_file_test_gzip_" + std::to_string(::getpid()) + ".tmp"))
-          .string();
+  const test_support::ScratchDir scratch;
+  const std::string path = scratch.Path("data.gz");
   gzFile gz = gzopen(path.c_str(), "wb");
   gzwrite(gz, data.data(), static_cast<unsigned>(data.size()));
   gzclose(gz);
@@ -110,12 +109,9 @@ bool InMemory(VEKUFILE* f) { return dynamic_cast<EMUFILE_MEMORY*>(f->stream) != 
 class FileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("veku_file_test_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = scratch_.Dir();
     fs::create_directories(dir_ / "roms");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -139,6 +135,7 @@ class FileTest : public testing::Test {
     return o;
   }
 
+  test_support::ScratchDir scratch_;
   fs::path dir_;
 };
 

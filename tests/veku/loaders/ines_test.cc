@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/ppu/ppu.h"
@@ -32,16 +33,11 @@ std::vector<uint8> Concat(std::vector<uint8> a, const std::vector<uint8>& b) {
 class INesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ines_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     machine::Reset(dir_.string());
   }
-  void TearDown() override {
-    Close();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
 
   int Load(const std::vector<uint8>& image, const char* name = "roms/game.nes", int vid = 0) {
     Close();
@@ -63,6 +59,7 @@ class INesTest : public ::testing::Test {
   }
   static bool Registered(const std::string& tag) { return machine::Find(tag).size != 0; }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   machine::Output output_;
 };

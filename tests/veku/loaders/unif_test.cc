@@ -1,7 +1,6 @@
 #include "veku/loaders/unif.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/input/input.h"
@@ -64,17 +64,11 @@ Bytes Board(const char* name, uint32 prg_kib = 32, uint32 chr_kib = 8, int mirr 
 class UnifTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("unif_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     machine::Reset(dir_.string());
   }
-  void TearDown() override {
-    Close();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
 
   int Load(const Bytes& image) {
     Close();
@@ -106,6 +100,7 @@ class UnifTest : public ::testing::Test {
     return true;
   }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   machine::Output output_;
 };
