@@ -81,6 +81,14 @@ Mapping LoadedBoard::Mapped() {
 
 bool LoadedBoard::IrqRaised() { return X.pendingIrq & IRQ_CART; }
 
+int LoadedBoard::CyclesToInterrupt(int limit) {
+  for (int c = 1; c <= limit; ++c) {
+    MapIRQHook(1);
+    if (IrqRaised()) return c;
+  }
+  return 0;
+}
+
 void LoadedBoard::ExpectRestores(const Writes& scramble) {
   const std::vector<uint8> saved = machine::SaveState();
   const Mapping before = Mapped();

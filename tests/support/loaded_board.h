@@ -42,6 +42,9 @@ class LoadedBoard : public ::testing::Test {
   static uint8 Read(uint32 A);
   static Mapping Mapped();
   static bool IrqRaised();
+  // Runs the cycle hook one CPU cycle at a time and returns how many cycles passed when the
+  // interrupt came (0 when it did not come within the limit).
+  static int CyclesToInterrupt(int limit);
 
   // Saves, makes the given writes, loads the saved state and checks that the banks, the
   // mirroring, the interrupt and the saved bytes are what they were at the save.

@@ -77,16 +77,7 @@ const BankCase kCases[] = {
     {"one screen", Mapper90_Init, kImage, {{0xD001, 3}}, {{60, 61, 62, 63}, kChrPowerOn, '1'}},
 };
 
-class Tek90Test : public LoadedBoard {
- protected:
-  static int CyclesToInterrupt(int limit) {
-    for (int c = 1; c <= limit; ++c) {
-      MapIRQHook(1);
-      if (IrqRaised()) return c;
-    }
-    return 0;
-  }
-};
+class Tek90Test : public LoadedBoard {};
 
 TEST_F(Tek90Test, RegisterWritesMapBanks) {
   for (const BankCase& c : kCases) {

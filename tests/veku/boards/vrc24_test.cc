@@ -109,18 +109,7 @@ const BankCase kCases[] = {
      {{1, 2, 3, 63}, {4, 5, 6, 7, 8, 9, 10, 11}, '1'}},
 };
 
-class Vrc24Test : public LoadedBoard {
- protected:
-  // Runs the cycle hook one CPU cycle at a time and returns how many cycles passed when the
-  // interrupt came (0 when it did not come within the limit).
-  static int CyclesToInterrupt(int limit) {
-    for (int c = 1; c <= limit; ++c) {
-      MapIRQHook(1);
-      if (IrqRaised()) return c;
-    }
-    return 0;
-  }
-};
+class Vrc24Test : public LoadedBoard {};
 
 TEST_F(Vrc24Test, RegisterWritesMapBanks) {
   for (const BankCase& c : kCases) {

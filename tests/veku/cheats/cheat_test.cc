@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/cart_machine.h"
+#include "support/cheat_list.h"
 #include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
@@ -19,32 +20,9 @@
 
 namespace {
 
-struct Cheat {
-  std::string name;
-  uint32 address;
-  int value;
-  int compare;
-  int enabled;
-  int type;
-  bool operator==(const Cheat&) const = default;
-};
+using test_support::Cheat;
 
-std::ostream& operator<<(std::ostream& os, const Cheat& c) {
-  return os << "{\"" << c.name << "\", " << std::hex << c.address << ", " << c.value << ", "
-            << c.compare << ", " << c.enabled << ", " << c.type << "}";
-}
-
-std::vector<Cheat> List() {
-  std::vector<Cheat> list;
-  VEKUI_ListCheats(
-      [](char* name, uint32 address, uint8 value, int compare, int enabled, int type, void* data) {
-        static_cast<std::vector<Cheat>*>(data)->push_back(
-            {name, address, value, compare, enabled, type});
-        return 1;
-      },
-      &list);
-  return list;
-}
+using test_support::ListCheats;
 
 // A temporary stream holding text, positioned at its start.
 FILE* Stream(const std::string& text) {
@@ -134,7 +112,7 @@ TEST_F(CheatTest, FileLines) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
     Load(c.line);
-    EXPECT_EQ(List(), c.expected);
+    EXPECT_EQ(ListCheats(), c.expected);
     VEKU_FlushGameCheats(nullptr, 1);
   }
 }
@@ -147,7 +125,7 @@ TEST_F(CheatTest, GarbledFileIsSkippedLineByLine) {
     garbage.push_back(static_cast<char>(seed >> 16));
   }
   Load(garbage + "\n0300:01:ok\n");
-  const std::vector<Cheat> list = List();
+  const std::vector<Cheat> list = ListCheats();
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list.back(), (Cheat{"ok", 0x0300, 1, -1, 1, 0}));
   for (const Cheat& c : list) {
@@ -161,7 +139,7 @@ TEST_F(CheatTest, FileReadsBackAsWritten) {
   const std::string text = "SC:8010:05:03:x\n0300:01:Lives\n:0301:02:\nS8020:10:sub\n";
   Load(text);
   EXPECT_EQ(Written(), text);
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 
   // What the interface adds is written so that it reads back the same: the compare value keeps
   // its 8 bits and a line end inside a name becomes a blank.
@@ -169,7 +147,7 @@ TEST_F(CheatTest, FileReadsBackAsWritten) {
   const std::string written = Written();
   EXPECT_EQ(written, "C0302:03:ff:two lines\n");
   Load(written);
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"two lines", 0x0302, 3, 0xFF, 1, 0}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"two lines", 0x0302, 3, 0xFF, 1, 0}}));
 }
 
 TEST_F(CheatTest, SubstituteAnswersReads) {
@@ -245,16 +223,16 @@ TEST_F(CheatTest, ListOperationsOutOfRange) {
   VEKUI_AddCheat("a", 0x0300, 0x01, -1, 0);
   EXPECT_EQ(VEKUI_DelCheat(1), 0);
   EXPECT_EQ(VEKUI_SetCheat(0, nullptr, -1, -1, -2, -1, 1), 1);  // only the type changes
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"a", 0x0300, 1, -1, 1, 1}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"a", 0x0300, 1, -1, 1, 1}}));
   EXPECT_EQ(VEKUI_SetCheat(0, "b", 0x0301, 2, 3, 0, 0), 1);
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"b", 0x0301, 2, 3, 0, 0}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"b", 0x0301, 2, 3, 0, 0}}));
 }
 
 TEST_F(CheatTest, CheatFileAtClose) {
   const std::string text = "0300:01:Lives\n";
   std::ofstream(File()) << text;
   machine::Capture([] { VEKU_LoadGameCheats(nullptr); });
-  ASSERT_EQ(List().size(), 1u);
+  ASSERT_EQ(ListCheats().size(), 1u);
 
   // Unchanged: the file stays as it was.
   std::filesystem::last_write_time(File(), std::filesystem::file_time_type{});
@@ -278,7 +256,7 @@ TEST_F(CheatTest, CheatFileAtClose) {
   // No file: nothing is shown, nothing is added.
   const machine::Output output = machine::Capture([] { VEKU_LoadGameCheats(nullptr); });
   EXPECT_EQ(output.out, "");
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 }
 
 TEST_F(CheatTest, CheatFileThatCannotBeWritten) {
@@ -286,7 +264,7 @@ TEST_F(CheatTest, CheatFileThatCannotBeWritten) {
   VEKUI_AddCheat("a", 0x0300, 0x01, -1, 0);
   const machine::Output output = machine::Capture([] { VEKU_FlushGameCheats(nullptr, 0); });
   EXPECT_EQ(output.err, "Error saving cheats.\n");
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 }
 
 TEST_F(CheatTest, GameGenieCodes) {
