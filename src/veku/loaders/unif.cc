@@ -389,10 +389,6 @@ int UNIFLoad(const char* name, VEKUFILE* fp) {
     VEKU_PrintError("Board type not supported.");
     return Refuse();
   }
-  if (row->init == nullptr) {
-    VEKU_PrintError("UNIF board %s is not built into this program.", row->name);
-    return Refuse();
-  }
   if (malloced[kChrSlot] == nullptr) {
     chr_ram_size = ChrRamSize(row->flags);
     chr_ram = static_cast<uint8*>(VEKU_malloc(chr_ram_size));  // zeroed

@@ -239,41 +239,6 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
   }
 }
 
-// A row of each table whose board is not built yet, while there is one.
-std::vector<int> UnbuiltMappers() {
-  std::vector<int> numbers;
-  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
-    if (row->init == nullptr) {
-      numbers.push_back(row->number);
-      break;
-    }
-  }
-  for (int n = 0; n < 256; ++n) {
-    if (iNESIsOldStyleMapper(n) && MapInitTab[n] == nullptr) {
-      numbers.push_back(n);
-      break;
-    }
-  }
-  return numbers;
-}
-
-TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  const std::vector<int> unbuilt = UnbuiltMappers();
-  if (unbuilt.empty()) GTEST_SKIP() << "every board is built";
-  for (int mapper : unbuilt) {
-    SCOPED_TRACE(mapper);
-    const uint8 flags6 = static_cast<uint8>((mapper & 0x0F) << 4);
-    const uint8 flags7 = static_cast<uint8>(mapper & 0xF0);
-    EXPECT_EQ(Load(INesImage(2, 1, flags6, flags7, {})), 0);
-    EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
-    EXPECT_EQ(ROM, nullptr);
-    EXPECT_EQ(VROM, nullptr);
-    EXPECT_TRUE(machine::Entries(machine::SaveState()).empty());
-    EXPECT_NE(GameInterface, iNESGI);
-    EXPECT_EQ(GameInfo->input[0], -1);
-  }
-}
-
 TEST_F(INesTest, BatteryFileFillsTheWorkRamAndIsWrittenAtClose) {
   std::vector<uint8> saved(8192);
   for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<uint8>(i ^ 0x5A);
@@ -325,12 +290,17 @@ TEST_F(INesTest, BoardTable) {
   int last = -1;
   for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     EXPECT_GT(row->number, last) << row->name;
+    EXPECT_NE(row->init, nullptr) << row->name;
     last = row->number;
     ++rows;
   }
   EXPECT_EQ(rows, 179);
   int old_style = 0;
-  for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
+  for (int n = 0; n < 256; ++n) {
+    if (!iNESIsOldStyleMapper(n)) continue;
+    ++old_style;
+    EXPECT_NE(MapInitTab[n], nullptr) << n;
+  }
   EXPECT_EQ(old_style, 29);
 }
 

@@ -433,20 +433,12 @@ TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
   EXPECT_EQ(GameInterface, nullptr);
 }
 
-TEST_F(UnifTest, BoardNotBuiltYetIsRefused) {
-  const UnifBoardMapping* unbuilt = unif::bmap;
-  while (unbuilt->name != nullptr && unbuilt->init != nullptr) ++unbuilt;
-  if (unbuilt->name == nullptr) GTEST_SKIP() << "every board is built";
-  EXPECT_EQ(Load(Board(unbuilt->name, 128)), 0);
-  EXPECT_NE(output_.err.find(std::string("UNIF board ") + unbuilt->name +
-                             " is not built into this program."),
-            std::string::npos);
-  EXPECT_NE(GameInterface, UNIFGI);
-}
-
 TEST_F(UnifTest, BoardTable) {
   int rows = 0;
-  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) ++rows;
+  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) {
+    EXPECT_NE(row->init, nullptr) << row->name;
+    ++rows;
+  }
   EXPECT_EQ(rows, 132);
 }
 
