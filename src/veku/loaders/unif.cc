@@ -136,8 +136,9 @@ bool DoMirroring(VEKUFILE* fp) {
                                                 "\"Four-screen\"", "Controlled by Mapper Hardware"};
   const int t = ReadByte(fp);
   mirrortodo = t < 0 ? 0xFF : t;
-  if (mirrortodo <= 5)
+  if (mirrortodo <= 5) {
     VEKU_printf(" Name/Attribute Table Mirroring: %s\n", kMirrorings[mirrortodo]);
+  }
   return true;
 }
 
