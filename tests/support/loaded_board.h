@@ -31,6 +31,15 @@ struct Image {
   uint32 crc32 = 0;
 };
 
+// A row of a board test's table: the writes after power-on and the mapping they leave.
+struct BoardCase {
+  const char* name;
+  void (*init)(CartInfo*);
+  Image image;
+  Writes writes;
+  Mapping expected;
+};
+
 class LoadedBoard : public ::testing::Test {
  protected:
   void Load(void (*init)(CartInfo*), const Image& image);

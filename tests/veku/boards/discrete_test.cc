@@ -13,17 +13,9 @@ namespace {
 
 constexpr uint32 K = 1024;
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kImage = {.prg_kib = 256, .chr_kib = 256, .mirroring = 'H'};
 
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"68 power-on", Mapper68_Init, kImage, {}, {{0, 1, 30, 31}, {0, 1, 0, 1, 0, 1, 0, 1}, 'V'}},
     {"68 pattern and program banks, mirroring",
      Mapper68_Init,
@@ -90,7 +82,7 @@ const BankCase kCases[] = {
 class DiscreteTest : public LoadedBoard {};
 
 TEST_F(DiscreteTest, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

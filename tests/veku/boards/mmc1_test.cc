@@ -25,15 +25,7 @@ Writes Join(std::initializer_list<Writes> parts) {
 
 constexpr uint32 kControl = 0x8000, kChr0 = 0xA000, kChr1 = 0xC000, kPrg = 0xE000;
 
-struct Mmc1Case {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const Mmc1Case kCases[] = {
+const BoardCase kCases[] = {
     {"power-on: last bank fixed, 4 KiB CHR banks 0, horizontal",
      Mapper1_Init,
      {.prg_kib = 256, .mirroring = 'V'},
@@ -121,7 +113,7 @@ Writes Scramble() {
 class Mmc1Test : public LoadedBoard {};
 
 TEST_F(Mmc1Test, RegisterWritesMapBanks) {
-  for (const Mmc1Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
@@ -130,7 +122,7 @@ TEST_F(Mmc1Test, RegisterWritesMapBanks) {
 }
 
 TEST_F(Mmc1Test, StateLoadBringsTheMachineBack) {
-  for (const Mmc1Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -26,14 +26,6 @@ constexpr Chr Plus(int outer) {
   return c;
 }
 
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kBig = {.prg_kib = 512, .chr_kib = 512};
 
 const BoardCase kCases[] = {

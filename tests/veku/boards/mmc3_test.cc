@@ -19,15 +19,7 @@ Writes Join(std::initializer_list<Writes> parts) {
   return all;
 }
 
-struct Mmc3Case {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const Mmc3Case kCases[] = {
+const BoardCase kCases[] = {
     {"power-on", Mapper4_Init, {}, {}, {{0, 1, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7}, 'V'}},
     {"R6 and R7",
      Mapper4_Init,
@@ -105,7 +97,7 @@ class Mmc3Test : public LoadedBoard {
 };
 
 TEST_F(Mmc3Test, RegisterWritesMapBanks) {
-  for (const Mmc3Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
@@ -114,7 +106,7 @@ TEST_F(Mmc3Test, RegisterWritesMapBanks) {
 }
 
 TEST_F(Mmc3Test, StateLoadBringsTheMachineBack) {
-  for (const Mmc3Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -20,14 +20,6 @@ constexpr Chr Chr8(int bank) {
 // 16 KiB banks as pairs of 8 KiB ones.
 constexpr Prg Prg16(int lo, int hi) { return {lo * 2, lo * 2 + 1, hi * 2, hi * 2 + 1}; }
 
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image k128 = {.prg_kib = 128, .chr_kib = 128};
 constexpr Image k256 = {.prg_kib = 256, .chr_kib = 256};
 constexpr Image k1M = {.prg_kib = 1024, .chr_kib = 256};

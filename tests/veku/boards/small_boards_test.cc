@@ -21,14 +21,6 @@ constexpr Chr Chr4(int lo, int hi) {
   return {lo * 4, lo * 4 + 1, lo * 4 + 2, lo * 4 + 3, hi * 4, hi * 4 + 1, hi * 4 + 2, hi * 4 + 3};
 }
 
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image k128 = {.prg_kib = 128, .chr_kib = 128};
 constexpr Image k256 = {.prg_kib = 256, .chr_kib = 256};
 constexpr Image k512Chr = {.prg_kib = 128, .chr_kib = 512};

@@ -14,15 +14,7 @@ constexpr uint32 K = 1024;
 constexpr Image kImage = {.prg_kib = 512, .chr_kib = 512};
 constexpr std::array<int, 8> kChrPowerOn = {248, 249, 250, 251, 252, 253, 254, 255};
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"power-on: last 32 KiB, CHR bank 0xFFFF masked to 0x1F",
      Mapper90_Init,
      kImage,
@@ -80,7 +72,7 @@ const BankCase kCases[] = {
 class Tek90Test : public LoadedBoard {};
 
 TEST_F(Tek90Test, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -12,18 +12,10 @@ namespace {
 
 constexpr uint32 K = 1024;
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kBig = {.prg_kib = 512, .chr_kib = 512};
 constexpr std::array<int, 8> kChr0 = {0, 0, 0, 0, 0, 0, 0, 0};
 
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"23 power-on: upper half, vertical", Mapper23_Init, kBig, {}, {{32, 32, 62, 63}, kChr0, 'V'}},
     {"23 pattern nibbles",
      Mapper23_Init,
@@ -112,7 +104,7 @@ const BankCase kCases[] = {
 class Vrc24Test : public LoadedBoard {};
 
 TEST_F(Vrc24Test, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
