@@ -124,7 +124,7 @@ TEST_F(CheatMenuTest, TogglesModifiesAndDeletes) {
 
 TEST_F(CheatMenuTest, SearchesAndPagesThroughResults) {
   VEKUI_CheatSearchBegin();
-  for (int i = 0; i < 20; ++i) ram_[static_cast<size_t>(0x100 + i)] = 1;
+  for (int i = 0; i < 20; ++i) ram_[0x100 + i] = 1;
   // Filter 4, "O!=C", leaves the 20 changed bytes.
   std::string out = Run("2\n3\n4\n6\ns\nx\nx\n");
   EXPECT_NE(out.find("Search completed.\n"), std::string::npos) << out;
