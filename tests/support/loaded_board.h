@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,20 @@ struct Mapping {
 void PrintTo(const Mapping& m, std::ostream* os);
 
 using Writes = std::vector<std::pair<uint32, uint8>>;
+
+// The writes of each part, one part after another.
+inline Writes Join(std::initializer_list<Writes> parts) {
+  Writes all;
+  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The five one-bit writes that load value into the MMC1-style serial register of address A.
+inline Writes Serial(uint32 A, uint8 value) {
+  Writes w;
+  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
+  return w;
+}
 
 struct Image {
   uint32 prg_kib = 128;

@@ -10,19 +10,6 @@
 
 namespace {
 
-// The five serial writes that load value into the register of address A.
-Writes Serial(uint32 A, uint8 value) {
-  Writes w;
-  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
-  return w;
-}
-
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 constexpr uint32 kControl = 0x8000, kChr0 = 0xA000, kChr1 = 0xC000, kPrg = 0xE000;
 
 const BoardCase kCases[] = {

@@ -11,12 +11,6 @@ namespace {
 
 Writes Bank(uint8 r, uint8 v, uint8 mode = 0) { return {{0x8000, uint8(mode | r)}, {0x8001, v}}; }
 
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 using Chr = std::array<int, 8>;
 constexpr Chr kChrPower = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr Chr kChrRam = {0, 0, 0, 0, 0, 0, 0, 0};

@@ -13,12 +13,6 @@ namespace {
 // Selects bank register r and writes v to it (the command keeps the mode bits given).
 Writes Bank(uint8 r, uint8 v, uint8 mode = 0) { return {{0x8000, uint8(mode | r)}, {0x8001, v}}; }
 
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 const BoardCase kCases[] = {
     {"power-on", Mapper4_Init, {}, {}, {{0, 1, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7}, 'V'}},
     {"R6 and R7",

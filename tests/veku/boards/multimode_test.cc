@@ -18,19 +18,6 @@ struct BankCase {
   Mapping expected;
 };
 
-// Five serial writes of the MMC1 scheme.
-Writes Serial(uint32 A, uint8 value) {
-  Writes w;
-  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
-  return w;
-}
-
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 const BankCase kSl12Cases[] = {
     {"power-on: the VRC2 scheme", {}, {{0, 1, 30, 31}, {255, 255, 255, 255, 4, 5, 6, 7}, 'V'}},
     {"VRC2 registers",
