@@ -35,8 +35,9 @@ FILE* Stream(const std::string& text) {
 std::string Contents(FILE* fp) {
   std::rewind(fp);
   std::string text;
-  for (int ch = std::fgetc(fp); ch != EOF; ch = std::fgetc(fp))
+  for (int ch = std::fgetc(fp); ch != EOF; ch = std::fgetc(fp)) {
     text.push_back(static_cast<char>(ch));
+  }
   return text;
 }
 

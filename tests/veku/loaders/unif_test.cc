@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,8 +46,7 @@ Bytes Unif(const std::vector<Bytes>& chunks) {
   Bytes image(32, 0);
   std::memcpy(image.data(), "UNIF", 4);
   image[4] = 7;  // the revision, which nothing reads
-  for (const Bytes& chunk : chunks)
-    std::copy(chunk.begin(), chunk.end(), std::back_inserter(image));
+  for (const Bytes& chunk : chunks) image.insert(image.end(), chunk.begin(), chunk.end());
   return image;
 }
 
