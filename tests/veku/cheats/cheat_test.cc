@@ -401,9 +401,7 @@ TEST_F(CheatTest, RunningProgramReadsTheCheat) {
   image.insert(image.end(), prg.begin(), prg.end());
   image.resize(image.size() + 8192, 0);
   const std::string path = (dir_ / "game.nes").string();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
+  test_support::ScratchDir::WriteBytes(path, image);
   // Lower-case digits, as the file is written: "SC1..." would read as a compare prefix.
   std::ofstream(File()) << "Sc100:42:cheat\n";
 

@@ -185,8 +185,7 @@ TEST_F(NsfTest, MusicPlays) {
   const test_support::ScratchDir scratch;
   const std::string path = scratch.Path("music.nsf");
   const Bytes file = Nsf(0x8000, 2);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  test_support::ScratchDir::WriteBytes(path, file);
   GameInfo = nullptr;
   VEKUGI* game = nullptr;
   output_ = machine::Capture([&] { game = VEKUI_LoadGame(path.c_str(), 1); });

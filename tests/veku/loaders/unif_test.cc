@@ -413,9 +413,7 @@ TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
   const std::string path = (dir_ / "game.unf").string();
   const Bytes image =
       Unif({Chunk("MAPR", Text("NES-NROM-128")), Chunk("PRG0", prg), Chunk("MIRR", {5})});
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
+  test_support::ScratchDir::WriteBytes(path, image);
   GameInfo = nullptr;  // the core makes its own record
   VEKUGI* game = nullptr;
   output_ = machine::Capture([&] { game = VEKUI_LoadGame(path.c_str(), 1); });
