@@ -11,16 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-
-struct Mapping {
-  std::array<int, 4> prg;  // 8 KiB bank at $8000, $A000, $C000, $E000 (-1 unmapped)
-  std::array<int, 8> chr;  // 1 KiB CHR piece at each pattern page
-  char mirroring;          // as Mirroring()
-
-  bool operator==(const Mapping&) const = default;
-};
-void PrintTo(const Mapping& m, std::ostream* os);
 
 using Writes = std::vector<std::pair<uint32, uint8>>;
 
@@ -64,7 +56,6 @@ class LoadedBoard : public ::testing::Test {
   static void Write(uint32 A, uint8 V);
   static void WriteAll(const Writes& writes);
   static uint8 Read(uint32 A);
-  static Mapping Mapped();
   static bool IrqRaised();
   // Runs the cycle hook one CPU cycle at a time and returns how many cycles passed when the
   // interrupt came (0 when it did not come within the limit).

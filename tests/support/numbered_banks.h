@@ -4,6 +4,8 @@
 #ifndef SUPPORT_NUMBERED_BANKS_H_
 #define SUPPORT_NUMBERED_BANKS_H_
 
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,17 @@ int ChrPiece(uint32 A);
 int ChrHalf(uint32 A);
 // 'H', 'V', '0', '1' for the console's tables, 'F' for four-screen, '?' otherwise.
 char Mirroring();
+
+// What a board test compares: the banks and mirroring in force.
+struct Mapping {
+  std::array<int, 4> prg;  // 8 KiB bank at $8000, $A000, $C000, $E000 (-1 unmapped)
+  std::array<int, 8> chr;  // 1 KiB CHR piece at each pattern page
+  char mirroring;          // as Mirroring()
+
+  bool operator==(const Mapping&) const = default;
+};
+void PrintTo(const Mapping& m, std::ostream* os);
+Mapping Mapped();
 
 // An iNES file: header, optional 512-byte trainer, then the given data.
 std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
