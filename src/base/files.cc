@@ -81,11 +81,13 @@ bool WriteFileBytes(const std::string& filename, const std::vector<uint8_t>& con
   return WriteWhole(filename, contents.data(), contents.size());
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the public signature takes it by value.
 bool ExistsFile(std::string filename) {
   struct stat status {};
   return stat(filename.c_str(), &status) == 0;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the public signature takes it by value.
 bool isdir(std::string filename) {
   struct stat status {};
   return stat(filename.c_str(), &status) == 0 && S_ISDIR(status.st_mode);

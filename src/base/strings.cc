@@ -86,6 +86,7 @@ bool startswith(const std::string& s, const std::string& prefix) { return s.star
 
 bool endswith(const std::string& s, const std::string& suffix) { return s.ends_with(suffix); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the public signature takes it by value.
 std::string replace(std::string src, std::string pattern, std::string replacement) {
   if (pattern.empty()) return src;
   // Occurrences from the right, each ending before the one found after it.
@@ -108,6 +109,7 @@ std::string replace(std::string src, std::string pattern, std::string replacemen
   return result;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the public signature takes it by value.
 uint32_t hash(std::string s) {
   uint32_t h = 0x714fa5dd;
   for (const char c : s) {

@@ -63,9 +63,10 @@ void GenerateObjectives(const std::vector<Memory>& memories) {
   const int slice = static_cast<int>(memories.size() / 10);
   for (int k = 0; k < 10; k++) {
     std::vector<int> look;
+    look.reserve(slice);
     for (int i = 0; i < slice; i++) look.push_back(k * slice + i);
-    std::printf("For slice %ld-%ld:\n", static_cast<long>(k * slice),
-                static_cast<long>(k * slice + slice - 1));
+    std::printf("For slice %ld-%ld:\n", static_cast<long>(k) * slice,
+                static_cast<long>(k) * slice + slice - 1);
     for (int l = 0; l < 3; l++) objective.EnumerateFull(look, PrintAndSave, 1, k * 0xBEAD + l);
   }
 

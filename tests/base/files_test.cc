@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,27 +28,17 @@ using Config = std::map<std::string, std::string>;
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "files_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
   // Writes the bytes without the code under test.
   std::string Make(const std::string& name, const std::string& contents) const {
-    std::ofstream(Path(name), std::ios::binary) << contents;
-    return Path(name);
+    return scratch_.Make(name, contents);
   }
-
   static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test_support::ScratchDir::Slurp(path);
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Dir();
 };
 
 // Bytes of every value, in a length that no buffer size divides.

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -52,28 +53,20 @@ TEST(PathTextTest, SplitAndJoin) {
 class PathsTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "paths_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_cwd_); }
 
   static void Write(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-  }
+  static std::string Read(const std::string& path) { return test_support::ScratchDir::Slurp(path); }
 
-  fs::path dir_, old_cwd_;
+  test_support::ScratchDir scratch_;
+  fs::path dir_ = scratch_.Dir();
+  fs::path old_cwd_;
 };
 
 TEST_F(PathsTest, Directories) {

@@ -44,6 +44,7 @@ Step Miss(const HelperRequest& request) { return {Step::kLookup, request, std::n
 
 std::vector<Step> SaveNine() {
   std::vector<Step> steps;
+  steps.reserve(10);
   for (int i = 0; i < 9; i++) steps.push_back(Save(Candidate(static_cast<char>('a' + i)), i));
   steps.push_back(Miss(Candidate('a')));
   for (int i = 1; i < 9; i++) steps.push_back(Hit(Candidate(static_cast<char>('a' + i)), i));

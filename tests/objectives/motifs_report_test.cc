@@ -81,8 +81,9 @@ TEST(MotifsReportTest, ShowsInputsPicksAndHeaviestFirst) {
   const std::string b = SimpleFM2::InputToColorString(0x02);
   const std::string ra = SimpleFM2::InputToColorString(0x81);
   std::string ten_same = "<span class=\"input\">" + ra + "</span> ";
-  for (int i = 0; i < 9; i++)
+  for (int i = 0; i < 9; i++) {
     ten_same += std::string("<span class=\"input\">") + kBlank + "</span> ";
+  }
   EXPECT_EQ(report.substr(kStyleLength),
             "<div class=\"motif\">\n<div class=\"inputs\">"
             "<span class=\"input\">" +

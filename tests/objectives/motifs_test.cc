@@ -131,6 +131,7 @@ TEST(MotifsTest, UniformDrawsTakeFourBytesPerMotif) {
     ArcFour copy = rc;
     int smallest = 0;
     std::vector<uint32_t> draws;
+    draws.reserve(3);
     for (int i = 0; i < 3; i++) draws.push_back(RandomUint32(&copy));
     for (int i = 1; i < 3; i++) {
       if (draws[i] < draws[smallest]) smallest = i;

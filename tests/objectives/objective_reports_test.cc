@@ -96,6 +96,7 @@ TEST(ObjectiveChartTest, LongLinesAreCutAndJoined) {
 
 TEST(ObjectiveChartTest, DrawsTheFirst500AndCountsThemAll) {
   std::vector<std::vector<int>> objectives;
+  objectives.reserve(600);
   for (int l = 0; l < 600; l++) objectives.push_back({l});
   const WeightedObjectives set(objectives);
   const std::vector<Memory> run = RunOf({0, 1, 2});

@@ -53,8 +53,9 @@ void DesignLowPassHalf(int taps, double clock, double rate, int32* half) {
     h[n] = sinc * window;
     sum += h[n];
   }
-  for (int n = 0; n < taps / 2; ++n)
+  for (int n = 0; n < taps / 2; ++n) {
     half[n] = static_cast<int32>(std::lround(h[n] * kHalfSum / sum));
+  }
 }
 
 void MakeFilters(int32 rate) {

@@ -66,8 +66,9 @@ void MakeMixingTables() {
   wlookup1[0] = 0;
   for (int i = 1; i < 256; ++i) wlookup1[i] = static_cast<int32>(1564999.68 / (8128.0 / i + 100.0));
   wlookup2[0] = 0;
-  for (int i = 1; i < 256; ++i)
+  for (int i = 1; i < 256; ++i) {
     wlookup2[i] = static_cast<int32>(2681569.28 / (24329.0 / i + 100.0));
+  }
   // Low quality sums 16 entries per output sample.
   if (FSettings.soundQuality == 0) {
     for (int32& entry : wlookup1) entry = static_cast<uint32>(entry) >> 4;

@@ -157,8 +157,9 @@ VEKUFILE* OpenFromDriverArchive(ArchiveScanRecord& scan, std::string& fileToOpen
   } else {
     file = VEKUD_OpenArchive(scan, archive, &member);
   }
-  if (file)
+  if (file) {
     file->logicalPath = DetermineFileBase(fileToOpen.c_str()).filebasedirectory + file->filename;
+  }
   return file;
 }
 

@@ -188,12 +188,6 @@ void iNESPower() {
   }
 }
 
-// A board that the tables name but that this build lacks: the image is refused.
-bool BoardMissing() {
-  if (const BoardMapping* row = FindBoard(MapperNo)) return row->init == nullptr;
-  return iNESIsOldStyleMapper(MapperNo) && MapInitTab[MapperNo & 0xFF] == nullptr;
-}
-
 void MapperInit() {
   CHRRAMSize = -1;
   if (GameInfo && GameInfo->type == GIT_VSUNI) {
@@ -255,33 +249,6 @@ bool NameAsksForPal(const std::string& name) {
     if (base.find(mark) != std::string_view::npos) return true;
   }
   return false;
-}
-
-// What a refused load must give back to the game record, so that the next loader starts as if
-// this one had not run.
-struct GameRecordFields {
-  int32 type, input0, input1, expansionInput, specialChip;
-  uint8 md5[16];
-};
-
-GameRecordFields SaveGameRecord() {
-  GameRecordFields f{};
-  if (GameInfo) {
-    f = {GameInfo->type,           GameInfo->input[0],    GameInfo->input[1],
-         GameInfo->expansionInput, GameInfo->specialChip, {}};
-    std::memcpy(f.md5, GameInfo->md5, sizeof(f.md5));
-  }
-  return f;
-}
-
-void RestoreGameRecord(const GameRecordFields& f) {
-  if (!GameInfo) return;
-  GameInfo->type = f.type;
-  GameInfo->input[0] = f.input0;
-  GameInfo->input[1] = f.input1;
-  GameInfo->expansionInput = f.expansionInput;
-  GameInfo->specialChip = f.specialChip;
-  std::memcpy(GameInfo->md5, f.md5, sizeof(f.md5));
 }
 
 }  // namespace
@@ -354,24 +321,9 @@ int iNESLoad(const char* name, VEKUFILE* fp, int useVidMode) {
   HashImage();
   PrintReport(prg_units);
 
-  const GameRecordFields before = SaveGameRecord();
   SetInput();
   CheckHInfo();
   VEKU_VSUniCheck(ReadBigEndian64(iNESCart.imageMd5), &MapperNo, &iNESMirroring);
-
-  if (BoardMissing()) {
-    const BoardMapping* row = FindBoard(MapperNo);
-    VEKU_PrintError("iNES mapper #%d (%s) is not built into this program.", MapperNo,
-                    row && row->name[0] ? row->name : "old-style board");
-    RestoreGameRecord(before);
-    MasterRomInfo = nullptr;
-    MasterRomInfoParams.clear();
-    FreeImage();
-    ResetExState(nullptr, nullptr);
-    ResetCartMapping();
-    iNESCart = {};
-    return 0;
-  }
 
   if (VROM_size) SetupCartCHRMapping(0, VROM, VROM_size * kChrUnit, 0);
   SetupMirroring();

@@ -41,9 +41,9 @@ extern const BoardMapping bmap[];
 inline bool IsEndRow(const BoardMapping& row) {
   return row.name[0] == '\0' && row.number == 0 && row.init == nullptr;
 }
-// The old-style boards by mapper number; null where there is none (or it is not built yet).
+// The old-style boards by mapper number; null where there is none.
 extern const std::array<void (*)(), 256> MapInitTab;
-// Whether the number belongs to an old-style board, built or not.
+// Whether the number belongs to an old-style board.
 bool iNESIsOldStyleMapper(int number);
 
 // The loaded image (one at a time).

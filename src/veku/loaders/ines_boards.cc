@@ -1,5 +1,4 @@
-// The iNES board tables: which board serves each mapper number. A row whose init is null is a
-// board not built yet; the loader refuses images that need one.
+// The iNES board tables: which board serves each mapper number.
 #include <array>
 
 #include "veku/boards/board.h"

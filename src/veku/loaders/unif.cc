@@ -136,8 +136,9 @@ bool DoMirroring(VEKUFILE* fp) {
                                                 "\"Four-screen\"", "Controlled by Mapper Hardware"};
   const int t = ReadByte(fp);
   mirrortodo = t < 0 ? 0xFF : t;
-  if (mirrortodo <= 5)
+  if (mirrortodo <= 5) {
     VEKU_printf(" Name/Attribute Table Mirroring: %s\n", kMirrorings[mirrortodo]);
+  }
   return true;
 }
 
@@ -387,10 +388,6 @@ int UNIFLoad(const char* name, VEKUFILE* fp) {
   const UnifBoardMapping* row = FindBoard();
   if (row == nullptr) {
     VEKU_PrintError("Board type not supported.");
-    return Refuse();
-  }
-  if (row->init == nullptr) {
-    VEKU_PrintError("UNIF board %s is not built into this program.", row->name);
     return Refuse();
   }
   if (malloced[kChrSlot] == nullptr) {

@@ -1,5 +1,4 @@
-// The UNIF board table: which board serves each board name. A row whose init is null is a board
-// not built yet; the loader refuses images that need one.
+// The UNIF board table: which board serves each board name.
 #include "veku/boards/board.h"
 #include "veku/loaders/unif.h"
 

@@ -26,7 +26,7 @@ SFORMAT StateRegs[] = {StateRow("LSTA", screens.lastA),
                        {}};
 
 void ApplyScreen(uint8 screen) {
-  if (screens.applied == screen) return;
+  if (screens.applied == static_cast<int8>(screen)) return;  // screens are 0 and 1
   screens.applied = static_cast<int8>(screen);
   onemir(screen);
 }

@@ -105,7 +105,7 @@ TEST(Program, SampleFetchesTakeFourCyclesFromTheProgram) {
     return ram[1] * 256 + ram[0];
   };
   const int stolen_turns = turns(false) - turns(true);
-  EXPECT_NEAR(stolen_turns, 200 * 4 / 8, 2);
+  EXPECT_NEAR(stolen_turns, 200 * 4 / 8.0, 2);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ void Apply(Machine& m, const std::vector<Write>& writes) {
 
 std::vector<uint32> Addresses(const std::vector<CartRead>& fetches) {
   std::vector<uint32> addresses;
+  addresses.reserve(fetches.size());
   for (const CartRead& f : fetches) addresses.push_back(f.address);
   return addresses;
 }

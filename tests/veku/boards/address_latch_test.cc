@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "veku/boards/loaded_board.h"
+#include "support/loaded_board.h"
 
 namespace {
 
@@ -13,18 +13,10 @@ constexpr Chr Chr8(int bank) {
   return c;
 }
 
-struct LatchCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kImage = {.prg_kib = 256, .chr_kib = 128};
 
 // The byte written is ignored; some rows write $FF to show it.
-const LatchCase kCases[] = {
+const BoardCase kCases[] = {
     {"CC-21",
      UNLCC21_Init,
      {.prg_kib = 32, .chr_kib = 16},
@@ -113,7 +105,7 @@ const LatchCase kCases[] = {
 class AddressLatchTest : public LoadedBoard {};
 
 TEST_F(AddressLatchTest, TheLatchedAddressMapsBanks) {
-  for (const LatchCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
@@ -122,7 +114,7 @@ TEST_F(AddressLatchTest, TheLatchedAddressMapsBanks) {
 }
 
 TEST_F(AddressLatchTest, StateLoadBringsTheMachineBack) {
-  for (const LatchCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/bandai/barcode.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
@@ -86,15 +86,7 @@ TEST(BarcodeTest, RefusesOtherInput) {
   EXPECT_EQ(Middle(bars, kEan13.size()), kEan13);
 }
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"16 power-on", Mapper16_Init, {}, {}, {{0, 1, 14, 15}, {0, 0, 0, 0, 0, 0, 0, 0}, 'V'}},
     {"16 registers at $6000 and mirrored above",
      Mapper16_Init,
@@ -126,7 +118,7 @@ const BankCase kCases[] = {
 class BandaiTest : public LoadedBoard {};
 
 TEST_F(BandaiTest, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

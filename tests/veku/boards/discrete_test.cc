@@ -4,26 +4,18 @@
 #include <array>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
 constexpr uint32 K = 1024;
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kImage = {.prg_kib = 256, .chr_kib = 256, .mirroring = 'H'};
 
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"68 power-on", Mapper68_Init, kImage, {}, {{0, 1, 30, 31}, {0, 1, 0, 1, 0, 1, 0, 1}, 'V'}},
     {"68 pattern and program banks, mirroring",
      Mapper68_Init,
@@ -90,7 +82,7 @@ const BankCase kCases[] = {
 class DiscreteTest : public LoadedBoard {};
 
 TEST_F(DiscreteTest, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

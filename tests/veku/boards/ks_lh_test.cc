@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
 
 namespace {
 

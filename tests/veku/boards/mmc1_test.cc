@@ -4,36 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
-// The five serial writes that load value into the register of address A.
-Writes Serial(uint32 A, uint8 value) {
-  Writes w;
-  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
-  return w;
-}
-
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 constexpr uint32 kControl = 0x8000, kChr0 = 0xA000, kChr1 = 0xC000, kPrg = 0xE000;
 
-struct Mmc1Case {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const Mmc1Case kCases[] = {
+const BoardCase kCases[] = {
     {"power-on: last bank fixed, 4 KiB CHR banks 0, horizontal",
      Mapper1_Init,
      {.prg_kib = 256, .mirroring = 'V'},
@@ -121,7 +100,7 @@ Writes Scramble() {
 class Mmc1Test : public LoadedBoard {};
 
 TEST_F(Mmc1Test, RegisterWritesMapBanks) {
-  for (const Mmc1Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
@@ -130,7 +109,7 @@ TEST_F(Mmc1Test, RegisterWritesMapBanks) {
 }
 
 TEST_F(Mmc1Test, StateLoadBringsTheMachineBack) {
-  for (const Mmc1Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -3,19 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/mmc3/mmc3.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
 Writes Bank(uint8 r, uint8 v, uint8 mode = 0) { return {{0x8000, uint8(mode | r)}, {0x8001, v}}; }
-
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 using Chr = std::array<int, 8>;
 constexpr Chr kChrPower = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -25,14 +19,6 @@ constexpr Chr Plus(int outer) {
   for (int& x : c) x += outer;
   return c;
 }
-
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
 
 constexpr Image kBig = {.prg_kib = 512, .chr_kib = 512};
 

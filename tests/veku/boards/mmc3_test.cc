@@ -5,29 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 
 namespace {
 
 // Selects bank register r and writes v to it (the command keeps the mode bits given).
 Writes Bank(uint8 r, uint8 v, uint8 mode = 0) { return {{0x8000, uint8(mode | r)}, {0x8001, v}}; }
 
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-struct Mmc3Case {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const Mmc3Case kCases[] = {
+const BoardCase kCases[] = {
     {"power-on", Mapper4_Init, {}, {}, {{0, 1, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7}, 'V'}},
     {"R6 and R7",
      Mapper4_Init,
@@ -105,7 +91,7 @@ class Mmc3Test : public LoadedBoard {
 };
 
 TEST_F(Mmc3Test, RegisterWritesMapBanks) {
-  for (const Mmc3Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);
@@ -114,7 +100,7 @@ TEST_F(Mmc3Test, RegisterWritesMapBanks) {
 }
 
 TEST_F(Mmc3Test, StateLoadBringsTheMachineBack) {
-  for (const Mmc3Case& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 
 namespace {
 
@@ -19,14 +19,6 @@ constexpr Chr Chr8(int bank) {
 }
 // 16 KiB banks as pairs of 8 KiB ones.
 constexpr Prg Prg16(int lo, int hi) { return {lo * 2, lo * 2 + 1, hi * 2, hi * 2 + 1}; }
-
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
 
 constexpr Image k128 = {.prg_kib = 128, .chr_kib = 128};
 constexpr Image k256 = {.prg_kib = 256, .chr_kib = 256};

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
@@ -17,19 +17,6 @@ struct BankCase {
   Writes writes;
   Mapping expected;
 };
-
-// Five serial writes of the MMC1 scheme.
-Writes Serial(uint32 A, uint8 value) {
-  Writes w;
-  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
-  return w;
-}
-
-Writes Join(std::initializer_list<Writes> parts) {
-  Writes all;
-  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 
 const BankCase kSl12Cases[] = {
     {"power-on: the VRC2 scheme", {}, {{0, 1, 30, 31}, {255, 255, 255, 255, 4, 5, 6, 7}, 'V'}},

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "veku/boards/loaded_board.h"
+#include "support/loaded_board.h"
 
 namespace {
 

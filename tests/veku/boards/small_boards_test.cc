@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 
 namespace {
 
@@ -20,14 +20,6 @@ constexpr Chr Chr8(int bank) {
 constexpr Chr Chr4(int lo, int hi) {
   return {lo * 4, lo * 4 + 1, lo * 4 + 2, lo * 4 + 3, hi * 4, hi * 4 + 1, hi * 4 + 2, hi * 4 + 3};
 }
-
-struct BoardCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
 
 constexpr Image k128 = {.prg_kib = 128, .chr_kib = 128};
 constexpr Image k256 = {.prg_kib = 256, .chr_kib = 256};

@@ -2,9 +2,9 @@
 // registers, its hooks run, and a state load, must stay inside the chips.
 #include <gtest/gtest.h>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/machine.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 #include "veku/apu/chips/fme7_sound.h"
 #include "veku/apu/chips/vrc7_sound.h"
 #include "veku/boards/mmc5.h"
-#include "veku/cart/banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -23,17 +23,11 @@ namespace {
 
 constexpr uint32 K = 1024;
 
-struct Banks {
-  std::array<int, 4> prg;  // 8 KiB banks at $8000-$E000
-  std::array<int, 8> chr;  // 1 KiB pieces
-  char mirroring;
-};
-
 struct BoardCase {
   const char* name;
   int mapper;
   std::vector<std::pair<uint32, uint8>> writes;
-  Banks expected;
+  Mapping expected;
 };
 
 // Loads a 256 KiB image with 256 KiB of CHR ROM (vertical in the header) and powers it on.
@@ -67,21 +61,7 @@ class SoundBoardTest : public ::testing::Test {
   static void Write(uint32 A, uint8 V) { BWrite[A](A, V); }
   static uint8 Read(uint32 A) { return ARead[A](A); }
   static bool Irq() { return X.pendingIrq & IRQ_CART; }
-
-  static Banks Mapped() {
-    Banks b{};
-    for (uint32 i = 0; i < 4; ++i) b.prg[i] = PrgBank8(0x8000 + i * 0x2000);
-    for (uint32 i = 0; i < 8; ++i) b.chr[i] = ChrPiece(i * 0x400);
-    b.mirroring = Mirroring();
-    return b;
-  }
 };
-
-void ExpectBanks(const Banks& got, const Banks& want, const char* name) {
-  EXPECT_EQ(got.prg, want.prg) << name;
-  EXPECT_EQ(got.chr, want.chr) << name;
-  EXPECT_EQ(got.mirroring, want.mirroring) << name;
-}
 
 constexpr std::array<int, 8> kChr0 = {0, 1, 2, 3, 4, 5, 6, 7};
 
@@ -132,7 +112,7 @@ TEST_F(SoundBoardTest, BanksAndMirroringFollowTheRegisters) {
   for (const BoardCase& c : kCases) {
     Load(c.mapper);
     for (const auto& [address, value] : c.writes) Write(address, value);
-    ExpectBanks(Mapped(), c.expected, c.name);
+    EXPECT_EQ(Mapped(), c.expected) << c.name;
   }
 }
 
@@ -276,12 +256,12 @@ TEST_F(SoundBoardTest, StatesMapBackWhatWasMapped) {
     Load(s.mapper);
     for (const auto& [address, value] : s.writes) Write(address, value);
     MapIRQHook(50);
-    const Banks before = Mapped();
+    const Mapping before = Mapped();
     const std::vector<uint8> state = machine::SaveState();
     for (const auto& [address, value] : s.scramble) Write(address, value);
     MapIRQHook(2000);
     ASSERT_TRUE(machine::LoadState(state));
-    ExpectBanks(Mapped(), before, "after a load");
+    EXPECT_EQ(Mapped(), before) << "after a load";
     EXPECT_EQ(machine::SaveState(), state) << "mapper " << s.mapper;
   }
 }
@@ -313,7 +293,7 @@ TEST_F(SoundBoardTest, Mmc5BanksFollowTheRegisters) {
   for (const BoardCase& c : kMmc5Cases) {
     Load(5);
     for (const auto& [address, value] : c.writes) Write(address, value);
-    ExpectBanks(Mapped(), c.expected, c.name);
+    EXPECT_EQ(Mapped(), c.expected) << c.name;
   }
 }
 

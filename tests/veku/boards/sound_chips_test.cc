@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/cart_machine.h"
 #include "veku/apu/chips/fds_sound.h"
 #include "veku/apu/chips/fme7_sound.h"
 #include "veku/apu/chips/mmc5_sound.h"
@@ -16,7 +17,6 @@
 #include "veku/apu/chips/vrc7_sound.h"
 #include "veku/apu/sound.h"
 #include "veku/boards/mmc5.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
@@ -14,15 +14,7 @@ constexpr uint32 K = 1024;
 constexpr Image kImage = {.prg_kib = 512, .chr_kib = 512};
 constexpr std::array<int, 8> kChrPowerOn = {248, 249, 250, 251, 252, 253, 254, 255};
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"power-on: last 32 KiB, CHR bank 0xFFFF masked to 0x1F",
      Mapper90_Init,
      kImage,
@@ -77,19 +69,10 @@ const BankCase kCases[] = {
     {"one screen", Mapper90_Init, kImage, {{0xD001, 3}}, {{60, 61, 62, 63}, kChrPowerOn, '1'}},
 };
 
-class Tek90Test : public LoadedBoard {
- protected:
-  static int CyclesToInterrupt(int limit) {
-    for (int c = 1; c <= limit; ++c) {
-      MapIRQHook(1);
-      if (IrqRaised()) return c;
-    }
-    return 0;
-  }
-};
+class Tek90Test : public LoadedBoard {};
 
 TEST_F(Tek90Test, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

@@ -3,27 +3,19 @@
 #include <array>
 #include <vector>
 
+#include "support/cart_machine.h"
+#include "support/loaded_board.h"
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
-#include "veku/boards/loaded_board.h"
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
 
 namespace {
 
 constexpr uint32 K = 1024;
 
-struct BankCase {
-  const char* name;
-  void (*init)(CartInfo*);
-  Image image;
-  Writes writes;
-  Mapping expected;
-};
-
 constexpr Image kBig = {.prg_kib = 512, .chr_kib = 512};
 constexpr std::array<int, 8> kChr0 = {0, 0, 0, 0, 0, 0, 0, 0};
 
-const BankCase kCases[] = {
+const BoardCase kCases[] = {
     {"23 power-on: upper half, vertical", Mapper23_Init, kBig, {}, {{32, 32, 62, 63}, kChr0, 'V'}},
     {"23 pattern nibbles",
      Mapper23_Init,
@@ -109,21 +101,10 @@ const BankCase kCases[] = {
      {{1, 2, 3, 63}, {4, 5, 6, 7, 8, 9, 10, 11}, '1'}},
 };
 
-class Vrc24Test : public LoadedBoard {
- protected:
-  // Runs the cycle hook one CPU cycle at a time and returns how many cycles passed when the
-  // interrupt came (0 when it did not come within the limit).
-  static int CyclesToInterrupt(int limit) {
-    for (int c = 1; c <= limit; ++c) {
-      MapIRQHook(1);
-      if (IrqRaised()) return c;
-    }
-    return 0;
-  }
-};
+class Vrc24Test : public LoadedBoard {};
 
 TEST_F(Vrc24Test, RegisterWritesMapBanks) {
-  for (const BankCase& c : kCases) {
+  for (const BoardCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Load(c.init, c.image);
     WriteAll(c.writes);

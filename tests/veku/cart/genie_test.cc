@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/cpu/memory.h"
 
 namespace {
@@ -38,9 +39,7 @@ class GenieTest : public ::testing::Test {
   void SetUp() override {
     CloseGenie();
     VEKU_KillGenie();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cart_genie_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_);
     machine::Reset(dir_.string());
     prg_ = NumberedPrg(0x8000);
@@ -49,10 +48,7 @@ class GenieTest : public ::testing::Test {
     SetupCartPRGMapping(0, prg_.data(), 0x8000, 0);
     SetupCartCHRMapping(0, chr_.data(), 0x2000, 0);
   }
-  void TearDown() override {
-    CloseGenie();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { CloseGenie(); }
 
   void WriteImage(const std::vector<uint8>& image) {
     std::ofstream out(dir_ / "gg.rom", std::ios::binary);
@@ -73,6 +69,7 @@ class GenieTest : public ::testing::Test {
   static void Write(uint32 A, uint8 V) { BWrite[A](A, V); }
   static uint8 Read(uint32 A) { return ARead[A](A); }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::vector<uint8> prg_;
   std::vector<uint8> chr_;

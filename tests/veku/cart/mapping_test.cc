@@ -8,9 +8,10 @@
 #include <iterator>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
 #include "veku/ppu/ppu.h"
@@ -332,16 +333,13 @@ class BatteryTest : public MappingTest {
  protected:
   void SetUp() override {
     MappingTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cart_battery_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     VEKUI_SetBaseDirectory(dir_.string());
     path_ = dir_ / "sav" / "game.sav";
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::filesystem::path path_;
 };

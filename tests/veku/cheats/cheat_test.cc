@@ -1,7 +1,6 @@
 #include "veku/cheats/cheat.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -11,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/cheat_list.h"
+#include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -19,32 +20,9 @@
 
 namespace {
 
-struct Cheat {
-  std::string name;
-  uint32 address;
-  int value;
-  int compare;
-  int enabled;
-  int type;
-  bool operator==(const Cheat&) const = default;
-};
+using test_support::Cheat;
 
-std::ostream& operator<<(std::ostream& os, const Cheat& c) {
-  return os << "{\"" << c.name << "\", " << std::hex << c.address << ", " << c.value << ", "
-            << c.compare << ", " << c.enabled << ", " << c.type << "}";
-}
-
-std::vector<Cheat> List() {
-  std::vector<Cheat> list;
-  VEKUI_ListCheats(
-      [](char* name, uint32 address, uint8 value, int compare, int enabled, int type, void* data) {
-        static_cast<std::vector<Cheat>*>(data)->push_back(
-            {name, address, value, compare, enabled, type});
-        return 1;
-      },
-      &list);
-  return list;
-}
+using test_support::ListCheats;
 
 // A temporary stream holding text, positioned at its start.
 FILE* Stream(const std::string& text) {
@@ -57,8 +35,9 @@ FILE* Stream(const std::string& text) {
 std::string Contents(FILE* fp) {
   std::rewind(fp);
   std::string text;
-  for (int ch = std::fgetc(fp); ch != EOF; ch = std::fgetc(fp))
+  for (int ch = std::fgetc(fp); ch != EOF; ch = std::fgetc(fp)) {
     text.push_back(static_cast<char>(ch));
+  }
   return text;
 }
 
@@ -76,10 +55,7 @@ uint8 Read(uint32 A) { return ARead[A](A); }
 class CheatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cheat_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "cheats");
     machine::Reset(dir_.string());
     VEKU_CheatResetRAM();
@@ -88,10 +64,7 @@ class CheatTest : public ::testing::Test {
     underneath = 0;
     underneath_calls = 0;
   }
-  void TearDown() override {
-    VEKU_FlushGameCheats(nullptr, 1);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
 
   void Load(const std::string& text) {
     FILE* fp = Stream(text);
@@ -108,6 +81,7 @@ class CheatTest : public ::testing::Test {
   }
   std::filesystem::path File() const { return dir_ / "cheats" / "game.cht"; }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::array<uint8, 2048> ram_{};
 };
@@ -139,7 +113,7 @@ TEST_F(CheatTest, FileLines) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
     Load(c.line);
-    EXPECT_EQ(List(), c.expected);
+    EXPECT_EQ(ListCheats(), c.expected);
     VEKU_FlushGameCheats(nullptr, 1);
   }
 }
@@ -152,7 +126,7 @@ TEST_F(CheatTest, GarbledFileIsSkippedLineByLine) {
     garbage.push_back(static_cast<char>(seed >> 16));
   }
   Load(garbage + "\n0300:01:ok\n");
-  const std::vector<Cheat> list = List();
+  const std::vector<Cheat> list = ListCheats();
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list.back(), (Cheat{"ok", 0x0300, 1, -1, 1, 0}));
   for (const Cheat& c : list) {
@@ -166,7 +140,7 @@ TEST_F(CheatTest, FileReadsBackAsWritten) {
   const std::string text = "SC:8010:05:03:x\n0300:01:Lives\n:0301:02:\nS8020:10:sub\n";
   Load(text);
   EXPECT_EQ(Written(), text);
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 
   // What the interface adds is written so that it reads back the same: the compare value keeps
   // its 8 bits and a line end inside a name becomes a blank.
@@ -174,7 +148,7 @@ TEST_F(CheatTest, FileReadsBackAsWritten) {
   const std::string written = Written();
   EXPECT_EQ(written, "C0302:03:ff:two lines\n");
   Load(written);
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"two lines", 0x0302, 3, 0xFF, 1, 0}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"two lines", 0x0302, 3, 0xFF, 1, 0}}));
 }
 
 TEST_F(CheatTest, SubstituteAnswersReads) {
@@ -250,16 +224,16 @@ TEST_F(CheatTest, ListOperationsOutOfRange) {
   VEKUI_AddCheat("a", 0x0300, 0x01, -1, 0);
   EXPECT_EQ(VEKUI_DelCheat(1), 0);
   EXPECT_EQ(VEKUI_SetCheat(0, nullptr, -1, -1, -2, -1, 1), 1);  // only the type changes
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"a", 0x0300, 1, -1, 1, 1}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"a", 0x0300, 1, -1, 1, 1}}));
   EXPECT_EQ(VEKUI_SetCheat(0, "b", 0x0301, 2, 3, 0, 0), 1);
-  EXPECT_EQ(List(), (std::vector<Cheat>{{"b", 0x0301, 2, 3, 0, 0}}));
+  EXPECT_EQ(ListCheats(), (std::vector<Cheat>{{"b", 0x0301, 2, 3, 0, 0}}));
 }
 
 TEST_F(CheatTest, CheatFileAtClose) {
   const std::string text = "0300:01:Lives\n";
   std::ofstream(File()) << text;
   machine::Capture([] { VEKU_LoadGameCheats(nullptr); });
-  ASSERT_EQ(List().size(), 1u);
+  ASSERT_EQ(ListCheats().size(), 1u);
 
   // Unchanged: the file stays as it was.
   std::filesystem::last_write_time(File(), std::filesystem::file_time_type{});
@@ -283,7 +257,7 @@ TEST_F(CheatTest, CheatFileAtClose) {
   // No file: nothing is shown, nothing is added.
   const machine::Output output = machine::Capture([] { VEKU_LoadGameCheats(nullptr); });
   EXPECT_EQ(output.out, "");
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 }
 
 TEST_F(CheatTest, CheatFileThatCannotBeWritten) {
@@ -291,7 +265,7 @@ TEST_F(CheatTest, CheatFileThatCannotBeWritten) {
   VEKUI_AddCheat("a", 0x0300, 0x01, -1, 0);
   const machine::Output output = machine::Capture([] { VEKU_FlushGameCheats(nullptr, 0); });
   EXPECT_EQ(output.err, "Error saving cheats.\n");
-  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(ListCheats().empty());
 }
 
 TEST_F(CheatTest, GameGenieCodes) {
@@ -427,9 +401,7 @@ TEST_F(CheatTest, RunningProgramReadsTheCheat) {
   image.insert(image.end(), prg.begin(), prg.end());
   image.resize(image.size() + 8192, 0);
   const std::string path = (dir_ / "game.nes").string();
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
+  test_support::ScratchDir::WriteBytes(path, image);
   // Lower-case digits, as the file is written: "SC1..." would read as a compare prefix.
   std::ofstream(File()) << "Sc100:42:cheat\n";
 

@@ -44,6 +44,7 @@ Parsed Parse(std::vector<std::string> args, int initial_flags = 0xF0) {
       {},
   };
   std::vector<char*> argv;
+  argv.reserve(args.size());
   for (std::string& a : args) argv.push_back(a.data());
   p.result = ParseArguments(static_cast<int>(argv.size()), argv.data(), table);
   return p;

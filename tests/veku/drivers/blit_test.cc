@@ -54,7 +54,7 @@ struct Frame {
   int width, height;
   std::vector<uint8> bytes;
   explicit Frame(int w, int h, uint8 fill = 0) : width(w), height(h), bytes(256 * 240, fill) {}
-  uint8& At(int x, int y) { return bytes[static_cast<size_t>(y * 256 + x)]; }
+  uint8& At(int x, int y) { return bytes[y * 256 + x]; }
 };
 
 // A destination of exactly rows x pitch bytes with guards on both sides.
@@ -351,8 +351,7 @@ TEST_F(BlitTest, NtscCopiesRowByRowAndCrawls) {
       const Destination& d = which == 0 ? first : second;
       bool same = true;
       for (int y = 1; y < 6; ++y) {
-        for (int x = 0; x < 24; ++x)
-          same &= d.Pixel(x, y) == rows[static_cast<size_t>((y - 1) * 24 + x + 2)];
+        for (int x = 0; x < 24; ++x) same &= d.Pixel(x, y) == rows[(y - 1) * 24 + x + 2];
       }
       matches_phase[which][phase] = same;
     }

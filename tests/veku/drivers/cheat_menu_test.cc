@@ -1,7 +1,6 @@
 #include "veku/drivers/common/cheat_menu.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -10,34 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/cheat_list.h"
+#include "support/scratch_dir.h"
 #include "veku/cheats/cheat.h"
 
 namespace {
 
-struct Cheat {
-  std::string name;
-  uint32 address;
-  int value, compare, enabled, type;
-  bool operator==(const Cheat&) const = default;
-};
+using test_support::Cheat;
 
-std::ostream& operator<<(std::ostream& os, const Cheat& c) {
-  return os << "{" << c.name << " " << std::hex << c.address << std::dec << " " << c.value << " "
-            << c.compare << " " << c.enabled << " " << c.type << "}";
-}
-
-std::vector<Cheat> List() {
-  std::vector<Cheat> list;
-  VEKUI_ListCheats(
-      [](char* name, uint32 address, uint8 value, int compare, int enabled, int type, void* data) {
-        static_cast<std::vector<Cheat>*>(data)->push_back(
-            {name, address, value, compare, enabled, type});
-        return 1;
-      },
-      &list);
-  return list;
-}
+using test_support::ListCheats;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -48,18 +29,13 @@ int Count(const std::string& text, const std::string& what) {
 class CheatMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("cheat_menu_" + std::to_string(getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_);
     machine::Reset(dir_.string());
     VEKU_CheatResetRAM();
     VEKU_CheatAddRAM(2, 0, ram_.data());
   }
-  void TearDown() override {
-    VEKU_FlushGameCheats(nullptr, 1);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
 
   // Runs the menu on the scripted input and returns what it printed.
   std::string Run(const std::string& script) {
@@ -73,6 +49,7 @@ class CheatMenuTest : public testing::Test {
     return testing::internal::GetCapturedStdout();
   }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   std::array<uint8, 2048> ram_{};
 };
@@ -122,7 +99,7 @@ TEST_F(CheatMenuTest, AddsCheatsOfEachForm) {
   const std::vector<Cheat> expected = {{"Lives", 0x0300, 7, -1, 1, 0},
                                        {"Genie", 0xD1DD, 0x14, -1, 1, 1},
                                        {"Replay", 0x3491, 0, -1, 1, 1}};
-  EXPECT_EQ(List(), expected);
+  EXPECT_EQ(ListCheats(), expected);
 }
 
 TEST_F(CheatMenuTest, TogglesModifiesAndDeletes) {
@@ -137,17 +114,17 @@ TEST_F(CheatMenuTest, TogglesModifiesAndDeletes) {
       << out;
   const std::vector<Cheat> edited = {{"Health", 0x0123, 200, 5, 0, 1},
                                      {"Time", 0x0400, 9, -1, 0, 0}};
-  EXPECT_EQ(List(), edited);
+  EXPECT_EQ(ListCheats(), edited);
   out = Run("1\n1\nm\n\n\n\n\n\n\nx\n");  // empty answers keep every field
-  EXPECT_EQ(List(), edited);
+  EXPECT_EQ(ListCheats(), edited);
   out = Run("1\n2\nd\nx\n");
   EXPECT_NE(out.find("Cheat has been deleted."), std::string::npos);
-  EXPECT_EQ(List().size(), 1u);
+  EXPECT_EQ(ListCheats().size(), 1u);
 }
 
 TEST_F(CheatMenuTest, SearchesAndPagesThroughResults) {
   VEKUI_CheatSearchBegin();
-  for (int i = 0; i < 20; ++i) ram_[static_cast<size_t>(0x100 + i)] = 1;
+  for (int i = 0; i < 20; ++i) ram_[0x100 + i] = 1;
   // Filter 4, "O!=C", leaves the 20 changed bytes.
   std::string out = Run("2\n3\n4\n6\ns\nx\nx\n");
   EXPECT_NE(out.find("Search completed.\n"), std::string::npos) << out;
@@ -161,7 +138,7 @@ TEST_F(CheatMenuTest, SearchesAndPagesThroughResults) {
   EXPECT_NE(out.find(" 4) $0113:000:001\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Address [$0112]: "), std::string::npos) << out;
   const std::vector<Cheat> found = {{"Found", 0x0112, 0, -1, 1, 0}};
-  EXPECT_EQ(List(), found);
+  EXPECT_EQ(ListCheats(), found);
 }
 
 TEST_F(CheatMenuTest, SearchFiltersAskForTheirValues) {

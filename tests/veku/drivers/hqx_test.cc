@@ -15,7 +15,7 @@ uint32 Expand(uint16 c) {
 struct Image {
   int width = 0, height = 0;
   std::vector<uint32> pixels;
-  uint32 At(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+  uint32 At(int x, int y) const { return pixels[y * width + x]; }
 };
 
 class HqTest : public testing::Test {
@@ -47,7 +47,7 @@ class HqTest : public testing::Test {
     Image result{out_width, out_height, {}};
     for (int y = 0; y < out_height; ++y) {
       for (int x = 0; x < pitch_words; ++x) {
-        const uint32 v = dst[static_cast<size_t>(kGuard + y * pitch_words + x)];
+        const uint32 v = dst[kGuard + y * pitch_words + x];
         if (x < out_width) {
           result.pixels.push_back(v);
         } else {
@@ -71,7 +71,7 @@ Image Transform(const Image& in, bool transpose, bool mirror) {
       int tx = transpose ? y : x;
       const int ty = transpose ? x : y;
       if (mirror) tx = out.width - 1 - tx;
-      out.pixels[static_cast<size_t>(ty * out.width + tx)] = in.At(x, y);
+      out.pixels[ty * out.width + tx] = in.At(x, y);
     }
   }
   return out;

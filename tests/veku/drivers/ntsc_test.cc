@@ -13,7 +13,7 @@ constexpr uint32 kGuard = 0xA5A5A5A5;
 struct Output {
   std::vector<uint32> words;  // rows of `pitch` words
   int pitch = 0;
-  uint32 At(int x, int y) const { return words[static_cast<size_t>(y * pitch + x)]; }
+  uint32 At(int x, int y) const { return words[y * pitch + x]; }
 };
 
 class NtscTest : public testing::Test {
@@ -31,7 +31,7 @@ class NtscTest : public testing::Test {
     const int height = static_cast<int>(rows.size()) / width;
     Output out;
     out.pitch = NtscOutWidth(width) + 4;
-    out.words.assign(static_cast<size_t>(out.pitch * (out_rows + 1)), kGuard);
+    out.words.assign(static_cast<size_t>(out.pitch) * (out_rows + 1), kGuard);
     ntsc_blit(table_.get(), rows.data(), width, phase, width, height, out.words.data(),
               out.pitch * 4);
     return out;

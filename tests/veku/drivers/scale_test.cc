@@ -127,8 +127,9 @@ TEST(ScaleTest, RowKernelsMatchTheImageDriver) {
   const Image in = FromRows({"ABC", "BBA", "CAB"});
   const Image whole = Scale<uint16>(3, in);
   std::vector<uint16> rows[3];
-  for (unsigned y = 0; y < 3; ++y)
+  for (unsigned y = 0; y < 3; ++y) {
     rows[y].assign(in.pixels.begin() + y * 3, in.pixels.begin() + y * 3 + 3);
+  }
   std::vector<uint16> out[3];
   for (auto& o : out) o.resize(9);
   scale3x_16_def(out[0].data(), out[1].data(), out[2].data(), rows[0].data(), rows[1].data(),

@@ -222,6 +222,7 @@ TEST_F(DevicesTest, HyperShotMahjongQuizAndTopRider) {
   Frame();
   Strobe();
   std::vector<uint8> got;
+  got.reserve(3);
   for (int i = 0; i < 3; ++i) got.push_back((Read(1) >> 2) & 7);
   EXPECT_EQ(got, (std::vector<uint8>{5, 7, 7}));
 

@@ -1,7 +1,6 @@
 #include "veku/loaders/fds.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -55,34 +55,19 @@ Bytes WithHeader(int claimed, int sides) {
   return image;
 }
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ScratchDir;
 
 class FdsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fds_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     Bytes bios(8192, 0xEA);
     bios[0] = 0xB1;  // tells the BIOS from the RAM
-    WriteFile(dir_ / "disksys.rom", bios);
+    ScratchDir::WriteBytes(dir_ / "disksys.rom", bios);
     machine::Reset(dir_.string());
   }
-  void TearDown() override {
-    Close();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
 
   int Load(const Bytes& image) {
     Close();
@@ -132,6 +117,7 @@ class FdsTest : public ::testing::Test {
     Write(0x4024, V);
   }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   machine::Output output_;
 };
@@ -181,7 +167,7 @@ TEST_F(FdsTest, BrokenImagesAndBiosAreRefused) {
         << size;
   }
 
-  WriteFile(dir_ / "disksys.rom", Bytes(8191, 0));
+  ScratchDir::WriteBytes(dir_ / "disksys.rom", Bytes(8191, 0));
   EXPECT_EQ(Load(Raw(1)), 0);
   EXPECT_NE(output_.err.find("FDS BIOS ROM image incompatible: "), std::string::npos);
   std::filesystem::remove(dir_ / "disksys.rom");
@@ -259,7 +245,7 @@ TEST_F(FdsTest, WritingASide) {
   Close();
   Bytes want = Raw(1);
   want[1] = 0x99;
-  EXPECT_EQ(ReadFile(dir_ / "sav" / "game.fds"), want);
+  EXPECT_EQ(ScratchDir::ReadBytes(dir_ / "sav" / "game.fds"), want);
 
   // The written side comes back in place of the image's, with the image's MD5.
   ASSERT_EQ(Load(Raw(1)), 1);
@@ -271,16 +257,16 @@ TEST_F(FdsTest, WritingASide) {
   EXPECT_EQ(Read(0x4031), 0x99);
   std::filesystem::remove(dir_ / "sav" / "game.fds");
   Close();  // written again, since the saved sides were read
-  EXPECT_EQ(ReadFile(dir_ / "sav" / "game.fds"), want);
+  EXPECT_EQ(ScratchDir::ReadBytes(dir_ / "sav" / "game.fds"), want);
   ASSERT_EQ(Load(Raw(1)), 1);
   EXPECT_EQ(std::memcmp(GameInfo->md5, md5, 16), 0);
 }
 
 TEST_F(FdsTest, SavedSidesOfAnotherCountAreRefused) {
-  WriteFile(dir_ / "sav" / "game.fds", Raw(2));
+  ScratchDir::WriteBytes(dir_ / "sav" / "game.fds", Raw(2));
   EXPECT_EQ(Load(Raw(1)), 0);
   EXPECT_NE(output_.err.find("Error reading auxillary FDS file."), std::string::npos);
-  EXPECT_EQ(ReadFile(dir_ / "sav" / "game.fds"), Raw(2));
+  EXPECT_EQ(ScratchDir::ReadBytes(dir_ / "sav" / "game.fds"), Raw(2));
 }
 
 TEST_F(FdsTest, AnUnwritableSideFileIsReported) {

@@ -1,7 +1,6 @@
 #include "veku/loaders/file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "veku/drivers/driver.h"
 #include "veku/ppu/video.h"
 #include "veku/utils/emufile.h"
@@ -34,16 +34,7 @@ Bytes Image(size_t size) {
   return b;
 }
 
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ScratchDir;
 
 struct Member {
   std::string name;
@@ -77,13 +68,12 @@ void ClaimUncompressedSize(Bytes& zip, uint32 size) {
 }
 
 Bytes Gzip(const Bytes& data) {
-  const std::string path =
-      (fs::temp_directory_path() / ("veku_file_test_gzip_" + std::to_string(::getpid()) + ".tmp"))
-          .string();
+  const test_support::ScratchDir scratch;
+  const std::string path = scratch.Path("data.gz");
   gzFile gz = gzopen(path.c_str(), "wb");
   gzwrite(gz, data.data(), static_cast<unsigned>(data.size()));
   gzclose(gz);
-  Bytes out = ReadFile(path);
+  Bytes out = ScratchDir::ReadBytes(path);
   fs::remove(path);
   return out;
 }
@@ -110,12 +100,9 @@ bool InMemory(VEKUFILE* f) { return dynamic_cast<EMUFILE_MEMORY*>(f->stream) != 
 class FileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("veku_file_test_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = scratch_.Dir();
     fs::create_directories(dir_ / "roms");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -139,12 +126,13 @@ class FileTest : public testing::Test {
     return o;
   }
 
+  test_support::ScratchDir scratch_;
   fs::path dir_;
 };
 
 TEST_F(FileTest, PlainFile) {
   const Bytes image = Image(52768);
-  WriteFile(dir_ / "roms/game.nes", image);
+  ScratchDir::WriteBytes(dir_ / "roms/game.nes", image);
   VEKUFILE* f = VEKU_fopen(Path("roms/game.nes").c_str(), nullptr, "rb", nullptr);
   ASSERT_NE(f, nullptr);
   EXPECT_FALSE(InMemory(f));
@@ -174,7 +162,7 @@ TEST_F(FileTest, PlainFile) {
 }
 
 TEST_F(FileTest, ModesAndMissingFiles) {
-  WriteFile(dir_ / "game.nes", Image(16));
+  ScratchDir::WriteBytes(dir_ / "game.nes", Image(16));
   EXPECT_EQ(VEKU_fopen(Path("new.nes").c_str(), nullptr, "wb", nullptr), nullptr);
   EXPECT_EQ(VEKU_fopen(Path("game.nes").c_str(), nullptr, "wb", nullptr), nullptr);
   EXPECT_FALSE(fs::exists(dir_ / "new.nes"));
@@ -226,19 +214,19 @@ TEST_F(FileTest, ZipMembersByExtension) {
     ASSERT_TRUE(o.ok) << c.name;
     // A zip without an image member opens as the plain zip file.
     EXPECT_EQ(o.data == image, c.taken) << c.name;
-    EXPECT_EQ(o.data == ReadFile(dir_ / "pack.zip"), !c.taken) << c.name;
+    EXPECT_EQ(o.data == ScratchDir::ReadBytes(dir_ / "pack.zip"), !c.taken) << c.name;
   }
 }
 
 TEST_F(FileTest, BrokenZips) {
   const Bytes image = Image(5000);
   WriteZip(dir_ / "good.zip", {{"game.nes", image}});
-  const Bytes zip = ReadFile(dir_ / "good.zip");
+  const Bytes zip = ScratchDir::ReadBytes(dir_ / "good.zip");
   WriteZip(dir_ / "stored.zip", {{"game.nes", image, Z_NO_COMPRESSION}});
-  const Bytes stored = ReadFile(dir_ / "stored.zip");
+  const Bytes stored = ScratchDir::ReadBytes(dir_ / "stored.zip");
 
   // Cut before its directory, an archive is no archive: it opens plain.
-  WriteFile(dir_ / "cut.zip", Bytes(zip.begin(), zip.begin() + zip.size() / 2));
+  ScratchDir::WriteBytes(dir_ / "cut.zip", Bytes(zip.begin(), zip.begin() + zip.size() / 2));
   const Opened cut = Open(Path("cut.zip"));
   ASSERT_TRUE(cut.ok);
   EXPECT_EQ(cut.data.size(), zip.size() / 2);
@@ -246,18 +234,18 @@ TEST_F(FileTest, BrokenZips) {
   // A member whose data is garbled, or shorter or longer than it claims, fails the open.
   Bytes garbled = zip;
   for (size_t i = 60; i < 90; ++i) garbled[i] ^= 0x5A;
-  WriteFile(dir_ / "garbled.zip", garbled);
+  ScratchDir::WriteBytes(dir_ / "garbled.zip", garbled);
   EXPECT_FALSE(Open(Path("garbled.zip")).ok);
 
   Bytes wrong_crc = stored;
   wrong_crc[stored.size() / 2] ^= 1;  // inside the stored data
-  WriteFile(dir_ / "crc.zip", wrong_crc);
+  ScratchDir::WriteBytes(dir_ / "crc.zip", wrong_crc);
   EXPECT_FALSE(Open(Path("crc.zip")).ok);
 
   for (uint32 claimed : {4999u, 5001u, 0x40000000u}) {
     Bytes lying = stored;
     ClaimUncompressedSize(lying, claimed);
-    WriteFile(dir_ / "lying.zip", lying);
+    ScratchDir::WriteBytes(dir_ / "lying.zip", lying);
     EXPECT_FALSE(Open(Path("lying.zip")).ok) << claimed;
   }
 }
@@ -267,7 +255,7 @@ TEST_F(FileTest, Gzip) {
   const Bytes gz = Gzip(image);
   ASSERT_EQ(gz[0], 0x1F);
   ASSERT_EQ(gz[2], 0x08);
-  WriteFile(dir_ / "game.nes.gz", gz);
+  ScratchDir::WriteBytes(dir_ / "game.nes.gz", gz);
   const Opened o = Open(Path("game.nes.gz"));
   ASSERT_TRUE(o.ok);
   EXPECT_EQ(o.data, image);
@@ -277,21 +265,21 @@ TEST_F(FileTest, Gzip) {
   // Another method byte is not gzip to us.
   Bytes other = gz;
   other[2] = 0x09;
-  WriteFile(dir_ / "other.gz", other);
+  ScratchDir::WriteBytes(dir_ / "other.gz", other);
   EXPECT_EQ(Open(Path("other.gz")).data, other);
 
   // Cut short, garbled or failing its check: no image.
-  WriteFile(dir_ / "cut.gz", Bytes(gz.begin(), gz.end() - 9));
+  ScratchDir::WriteBytes(dir_ / "cut.gz", Bytes(gz.begin(), gz.end() - 9));
   EXPECT_FALSE(Open(Path("cut.gz")).ok);
-  WriteFile(dir_ / "cut_deep.gz", Bytes(gz.begin(), gz.begin() + gz.size() / 2));
+  ScratchDir::WriteBytes(dir_ / "cut_deep.gz", Bytes(gz.begin(), gz.begin() + gz.size() / 2));
   EXPECT_FALSE(Open(Path("cut_deep.gz")).ok);
   Bytes garbled = gz;
   for (size_t i = 20; i < 40; ++i) garbled[i] ^= 0xA5;
-  WriteFile(dir_ / "garbled.gz", garbled);
+  ScratchDir::WriteBytes(dir_ / "garbled.gz", garbled);
   EXPECT_FALSE(Open(Path("garbled.gz")).ok);
   Bytes bad_crc = gz;
   bad_crc[gz.size() - 8] ^= 1;
-  WriteFile(dir_ / "crc.gz", bad_crc);
+  ScratchDir::WriteBytes(dir_ / "crc.gz", bad_crc);
   EXPECT_FALSE(Open(Path("crc.gz")).ok);
 }
 
@@ -348,9 +336,9 @@ TEST_F(FileTest, IpsPatchBesideTheImage) {
        " Applying IPS...\n"},
       {"empty patch file", {}, Image(24), " Applying IPS...\n"},
   };
-  WriteFile(dir_ / "roms/game.nes", Image(24));
+  ScratchDir::WriteBytes(dir_ / "roms/game.nes", Image(24));
   for (const IpsCase& c : kCases) {
-    WriteFile(dir_ / "roms/game.nes.ips", c.patch);
+    ScratchDir::WriteBytes(dir_ / "roms/game.nes.ips", c.patch);
     testing::internal::CaptureStdout();
     const Opened o = Open(Path("roms/game.nes"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.name;
@@ -361,9 +349,9 @@ TEST_F(FileTest, IpsPatchBesideTheImage) {
 }
 
 TEST_F(FileTest, IpsNameGivenOrDerived) {
-  WriteFile(dir_ / "roms/game.nes", Image(24));
-  WriteFile(dir_ / "roms/game.nes.ips", Ips({{0, 0, 0, 0, 1, 0x01}}));
-  WriteFile(dir_ / "mine.ips", Ips({{0, 0, 0, 0, 1, 0x02}}));
+  ScratchDir::WriteBytes(dir_ / "roms/game.nes", Image(24));
+  ScratchDir::WriteBytes(dir_ / "roms/game.nes.ips", Ips({{0, 0, 0, 0, 1, 0x01}}));
+  ScratchDir::WriteBytes(dir_ / "mine.ips", Ips({{0, 0, 0, 0, 1, 0x02}}));
   testing::internal::CaptureStdout();
   EXPECT_EQ(Open(Path("roms/game.nes"), Path("mine.ips").c_str()).data, Patched(24, {{0, 2}}));
   // A given name that does not open means no patch; the one beside the image is not tried.
@@ -372,7 +360,7 @@ TEST_F(FileTest, IpsNameGivenOrDerived) {
 
   // A zip member is patched by the patch named after the zip.
   WriteZip(dir_ / "roms/pack.zip", {{"game.nes", Image(24)}});
-  WriteFile(dir_ / "roms/pack.zip.ips", Ips({{0, 0, 3, 0, 1, 0x03}}));
+  ScratchDir::WriteBytes(dir_ / "roms/pack.zip.ips", Ips({{0, 0, 3, 0, 1, 0x03}}));
   testing::internal::CaptureStdout();
   EXPECT_EQ(Open(Path("roms/pack.zip")).data, Patched(24, {{3, 3}}));
   testing::internal::GetCapturedStdout();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
 #include "veku/console/veku.h"
 #include "veku/loaders/ines.h"
 #include "veku/utils/memory.h"

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/ppu/ppu.h"
@@ -32,16 +33,11 @@ std::vector<uint8> Concat(std::vector<uint8> a, const std::vector<uint8>& b) {
 class INesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ines_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     machine::Reset(dir_.string());
   }
-  void TearDown() override {
-    Close();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
 
   int Load(const std::vector<uint8>& image, const char* name = "roms/game.nes", int vid = 0) {
     Close();
@@ -63,6 +59,7 @@ class INesTest : public ::testing::Test {
   }
   static bool Registered(const std::string& tag) { return machine::Find(tag).size != 0; }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   machine::Output output_;
 };
@@ -242,41 +239,6 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
   }
 }
 
-// A row of each table whose board is not built yet, while there is one.
-std::vector<int> UnbuiltMappers() {
-  std::vector<int> numbers;
-  for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
-    if (row->init == nullptr) {
-      numbers.push_back(row->number);
-      break;
-    }
-  }
-  for (int n = 0; n < 256; ++n) {
-    if (iNESIsOldStyleMapper(n) && MapInitTab[n] == nullptr) {
-      numbers.push_back(n);
-      break;
-    }
-  }
-  return numbers;
-}
-
-TEST_F(INesTest, BoardsNotBuiltYetAreRefused) {
-  const std::vector<int> unbuilt = UnbuiltMappers();
-  if (unbuilt.empty()) GTEST_SKIP() << "every board is built";
-  for (int mapper : unbuilt) {
-    SCOPED_TRACE(mapper);
-    const uint8 flags6 = static_cast<uint8>((mapper & 0x0F) << 4);
-    const uint8 flags7 = static_cast<uint8>(mapper & 0xF0);
-    EXPECT_EQ(Load(INesImage(2, 1, flags6, flags7, {})), 0);
-    EXPECT_NE(output_.err.find("is not built into this program"), std::string::npos);
-    EXPECT_EQ(ROM, nullptr);
-    EXPECT_EQ(VROM, nullptr);
-    EXPECT_TRUE(machine::Entries(machine::SaveState()).empty());
-    EXPECT_NE(GameInterface, iNESGI);
-    EXPECT_EQ(GameInfo->input[0], -1);
-  }
-}
-
 TEST_F(INesTest, BatteryFileFillsTheWorkRamAndIsWrittenAtClose) {
   std::vector<uint8> saved(8192);
   for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<uint8>(i ^ 0x5A);
@@ -328,12 +290,17 @@ TEST_F(INesTest, BoardTable) {
   int last = -1;
   for (const BoardMapping* row = bmap; !IsEndRow(*row); ++row) {
     EXPECT_GT(row->number, last) << row->name;
+    EXPECT_NE(row->init, nullptr) << row->name;
     last = row->number;
     ++rows;
   }
   EXPECT_EQ(rows, 179);
   int old_style = 0;
-  for (int n = 0; n < 256; ++n) old_style += iNESIsOldStyleMapper(n);
+  for (int n = 0; n < 256; ++n) {
+    if (!iNESIsOldStyleMapper(n)) continue;
+    ++old_style;
+    EXPECT_NE(MapInitTab[n], nullptr) << n;
+  }
   EXPECT_EQ(old_style, 29);
 }
 

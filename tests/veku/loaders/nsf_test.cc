@@ -1,7 +1,6 @@
 #include "veku/loaders/nsf.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -9,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -182,15 +182,13 @@ TEST_F(NsfTest, PlayerRegisters) {
 
 // A whole file through the core's loader chain: init, then play once a frame.
 TEST_F(NsfTest, MusicPlays) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("music_" + std::to_string(getpid()) + ".nsf");
+  const test_support::ScratchDir scratch;
+  const std::string path = scratch.Path("music.nsf");
   const Bytes file = Nsf(0x8000, 2);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  test_support::ScratchDir::WriteBytes(path, file);
   GameInfo = nullptr;
   VEKUGI* game = nullptr;
-  output_ = machine::Capture([&] { game = VEKUI_LoadGame(path.string().c_str(), 1); });
-  std::filesystem::remove(path);
+  output_ = machine::Capture([&] { game = VEKUI_LoadGame(path.c_str(), 1); });
   ASSERT_NE(game, nullptr) << output_.err;
   uint8* frame = nullptr;
   int32* sound = nullptr;

@@ -1,19 +1,18 @@
 #include "veku/loaders/unif.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/input/input.h"
@@ -47,8 +46,7 @@ Bytes Unif(const std::vector<Bytes>& chunks) {
   Bytes image(32, 0);
   std::memcpy(image.data(), "UNIF", 4);
   image[4] = 7;  // the revision, which nothing reads
-  for (const Bytes& chunk : chunks)
-    std::copy(chunk.begin(), chunk.end(), std::back_inserter(image));
+  for (const Bytes& chunk : chunks) image.insert(image.end(), chunk.begin(), chunk.end());
   return image;
 }
 
@@ -64,17 +62,11 @@ Bytes Board(const char* name, uint32 prg_kib = 32, uint32 chr_kib = 8, int mirr 
 class UnifTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("unif_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.Dir();
     std::filesystem::create_directories(dir_ / "sav");
     machine::Reset(dir_.string());
   }
-  void TearDown() override {
-    Close();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { Close(); }
 
   int Load(const Bytes& image) {
     Close();
@@ -106,6 +98,7 @@ class UnifTest : public ::testing::Test {
     return true;
   }
 
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
   machine::Output output_;
 };
@@ -420,9 +413,7 @@ TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
   const std::string path = (dir_ / "game.unf").string();
   const Bytes image =
       Unif({Chunk("MAPR", Text("NES-NROM-128")), Chunk("PRG0", prg), Chunk("MIRR", {5})});
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()),
-             static_cast<std::streamsize>(image.size()));
+  test_support::ScratchDir::WriteBytes(path, image);
   GameInfo = nullptr;  // the core makes its own record
   VEKUGI* game = nullptr;
   output_ = machine::Capture([&] { game = VEKUI_LoadGame(path.c_str(), 1); });
@@ -438,20 +429,12 @@ TEST_F(UnifTest, GameRunsFromOneSmallChunk) {
   EXPECT_EQ(GameInterface, nullptr);
 }
 
-TEST_F(UnifTest, BoardNotBuiltYetIsRefused) {
-  const UnifBoardMapping* unbuilt = unif::bmap;
-  while (unbuilt->name != nullptr && unbuilt->init != nullptr) ++unbuilt;
-  if (unbuilt->name == nullptr) GTEST_SKIP() << "every board is built";
-  EXPECT_EQ(Load(Board(unbuilt->name, 128)), 0);
-  EXPECT_NE(output_.err.find(std::string("UNIF board ") + unbuilt->name +
-                             " is not built into this program."),
-            std::string::npos);
-  EXPECT_NE(GameInterface, UNIFGI);
-}
-
 TEST_F(UnifTest, BoardTable) {
   int rows = 0;
-  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) ++rows;
+  for (const UnifBoardMapping* row = unif::bmap; row->name != nullptr; ++row) {
+    EXPECT_NE(row->init, nullptr) << row->name;
+    ++rows;
+  }
   EXPECT_EQ(rows, 132);
 }
 

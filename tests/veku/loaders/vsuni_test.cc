@@ -124,6 +124,7 @@ TEST_F(VsUniTest, ResponseRegisterWrapsAfter32Reads) {
   VEKU_VSUniPower();
   EXPECT_EQ(ARead[0x5E00](0x5E00), 0x42);  // open bus, and back to entry 0
   std::vector<uint8> got;
+  got.reserve(33);
   for (int i = 0; i < 33; ++i) got.push_back(ARead[0x5E01](0x5E01));
   EXPECT_EQ(got[0], 0xFF);
   EXPECT_EQ(got[1], 0xBF);

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "veku/cart/banks.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 #include "veku/cart/cart.h"
-#include "veku/cart/machine.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"

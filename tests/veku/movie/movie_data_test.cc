@@ -206,7 +206,7 @@ TEST(MovieText, LengthLimitsTheRecords) {
       MovieData movie = TwoPadMovie();
       movie.records.resize(5);
       std::string text = Dump(movie, binary);
-      if (!binary) text = text.substr(0, text.find('|')) + c.length + five;
+      if (!binary) text = text.substr(0, text.find('|')).append(c.length).append(five);
       if (binary) text.insert(text.find("binary 1\n"), c.length);
       MovieData back;
       ASSERT_TRUE(Load(text, back));

@@ -1,7 +1,6 @@
 #include "veku/ppu/palette.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/drivers/driver.h"
 #include "veku/utils/side_files.h"
@@ -37,14 +37,10 @@ class PaletteTest : public ::testing::Test {
     GameInfo = &game_;
     PAL = 0;
     pale = 0;
-    // The palette side file is <base directory>/<image name>.pal. Each process has its own
-    // name, as the tests run side by side.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    const std::string base = "veku_palette_test_" + std::to_string(getpid());
-    VEKUI_SetBaseDirectory(dir.string());
-    GetFileBase((dir / (base + ".nes")).string().c_str());
-    file_ = dir / (base + ".pal");
-    std::filesystem::remove(file_);
+    // The palette side file is <base directory>/<image name>.pal.
+    VEKUI_SetBaseDirectory(scratch_.Dir().string());
+    GetFileBase(scratch_.Path("game.nes").c_str());
+    file_ = scratch_.Path("game.pal");
     VEKU_LoadGamePalette();
     VEKU_ResetPalette();
   }
@@ -65,6 +61,7 @@ class PaletteTest : public ::testing::Test {
     std::fclose(fp);
   }
 
+  test_support::ScratchDir scratch_;
   VEKUGI game_;
   std::filesystem::path file_;
 };

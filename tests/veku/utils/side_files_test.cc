@@ -1,12 +1,13 @@
 #include "veku/utils/side_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 // A stand-in for the movie system's name of the open movie (empty while none is). Weak, so that
 // the real one wins wherever the movie system is linked.
@@ -102,15 +103,14 @@ TEST_F(SideFilesTest, StateNamesCarryTheMovieName) {
 }
 
 TEST_F(SideFilesTest, NewMovieSkipsNamesThatExist) {
-  const fs::path base =
-      fs::temp_directory_path() / ("veku_side_files_" + std::to_string(::getpid()));
+  const test_support::ScratchDir scratch;
+  const fs::path& base = scratch.Dir();
   fs::create_directories(base / "movies");
   std::ofstream(base / "movies" / "game-0.fm2") << "x";
   std::ofstream(base / "movies" / "game-1.fm2") << "x";
   VEKUI_SetBaseDirectory(base.string());
   EXPECT_EQ(VEKU_MakeFName(kSideNewMovie, 0, nullptr), (base / "movies" / "game-2.fm2").string());
   EXPECT_EQ(VEKU_MakeFName(kSideNewMovie, 5, nullptr), (base / "movies" / "game-5.fm2").string());
-  fs::remove_all(base);
 }
 
 TEST(FileBaseTest, SplitsImagePaths) {

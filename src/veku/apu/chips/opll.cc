@@ -111,7 +111,9 @@ void MakeTables() {
 
 uint32 Conv(double x) {
   if (rate == kLfoRate) return static_cast<uint32>(x);
-  return static_cast<uint32>(x * clk / 72.0 / rate + 0.5);
+  // Adding a half and truncating, not lround: the tables, and so the sound, come out of exactly
+  // this rounding.
+  return static_cast<uint32>(x * clk / 72.0 / rate + 0.5);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 void MakeRateTables() {

@@ -9,8 +9,6 @@
 
 #include "veku/apu/chips/mmc5_sound.h"
 #include "veku/boards/board.h"
-#include "veku/cheats/cheat.h"
-#include "veku/console/message.h"
 
 uint8 mmc5ABMode = 0;
 

@@ -6,7 +6,6 @@
 
 #include "veku/apu/chips/namco106_sound.h"
 #include "veku/boards/board.h"
-#include "veku/cheats/cheat.h"
 
 namespace {
 

@@ -3,15 +3,11 @@
 // pattern RAM (those numbers then select ROM) until a value 0xC8 shows it again.
 #include <array>
 
-#include "veku/boards/board.h"
+#include "veku/boards/vrc24/pirate_vrc4.h"
 
 namespace {
 
 constexpr uint32 kWorkRamKib = 8;
-constexpr uint32 kChrRamSize = 2048;
-constexpr int kDotsPerCpuCycle = 3;
-constexpr int kDotsPerLine = 341;
-constexpr int kCounterOverflow = 0x100;
 constexpr uint8 kUnlock = 0xC8;
 constexpr uint8 kLock = 0x88;
 
@@ -21,19 +17,14 @@ struct Registers {
   std::array<uint8, 2> prg{};
   uint8 mirr = 0;
   uint8 vlock = 0;
-  int irq_enabled = 0;
-  int irq_count = 0;
-  int irq_latch = 0;
-  int irq_clock = 0;
+  PirateVrc4Counter irq;
 } regs;
 
-uint8* chr_ram = nullptr;
-
-SFORMAT StateRegs[] = {StateRow("CHRL", regs.chrlo),     StateRow("CHRH", regs.chrhi),
-                       StateRow("PRGR", regs.prg),       StateRow("MIRR", regs.mirr),
-                       StateRow("VLCK", regs.vlock),     StateRow("IRQA", regs.irq_enabled),
-                       StateRow("IRQC", regs.irq_count), StateRow("IRQL", regs.irq_latch),
-                       StateRow("IRQK", regs.irq_clock), {}};
+SFORMAT StateRegs[] = {StateRow("CHRL", regs.chrlo),         StateRow("CHRH", regs.chrhi),
+                       StateRow("PRGR", regs.prg),           StateRow("MIRR", regs.mirr),
+                       StateRow("VLCK", regs.vlock),         StateRow("IRQA", regs.irq.irq_enabled),
+                       StateRow("IRQC", regs.irq.irq_count), StateRow("IRQL", regs.irq.irq_latch),
+                       StateRow("IRQK", regs.irq.irq_clock), {}};
 
 constexpr std::array<int, 4> kMirroring = {MI_V, MI_H, MI_0, MI_1};
 
@@ -68,13 +59,13 @@ void Sync() { regs.vlock = MapFrom(regs.vlock); }
 
 void M253Write(uint32 A, uint8 V) {
   if (A >= 0xB000 && A <= 0xE00C) {
-    const uint32 i = ((((A >> 8) | (A & 8)) >> 3) + 2) & 7;
-    const uint32 shift = A & 4;
-    regs.chrlo[i] = static_cast<uint8>((regs.chrlo[i] & (0xF0 >> shift)) | ((V & 0x0F) << shift));
+    const uint32 i = PirateVrc4PatternSlot(A);
+    regs.chrlo[i] = PirateVrc4PatternNibble(regs.chrlo[i], A, V);
     if (A & 4) regs.chrhi[i] = V >> 4;
     Sync();
     return;
   }
+  if (WritePirateVrc4Counter(regs.irq, A, V)) return;
   switch (A) {
     case 0x8010:
       regs.prg[0] = V;
@@ -88,36 +79,12 @@ void M253Write(uint32 A, uint8 V) {
       regs.mirr = V & 3;
       Sync();
       break;
-    case 0xF000:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_latch = (regs.irq_latch & 0xF0) | (V & 0x0F);
-      break;
-    case 0xF004:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_latch = (regs.irq_latch & 0x0F) | ((V & 0x0F) << 4);
-      break;
-    case 0xF008:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_clock = 0;
-      regs.irq_count = regs.irq_latch;
-      regs.irq_enabled = V & 2;
-      break;
     default:
       break;
   }
 }
 
-void M253IRQ(int cycles) {
-  if (!regs.irq_enabled) return;
-  regs.irq_clock += kDotsPerCpuCycle * cycles;
-  while (regs.irq_clock >= kDotsPerLine) {
-    regs.irq_clock -= kDotsPerLine;
-    if (++regs.irq_count >= kCounterOverflow) {
-      X6502_IRQBegin(IRQ_CART);
-      regs.irq_count = regs.irq_latch;
-    }
-  }
-}
+void M253IRQ(int cycles) { ClockPirateVrc4Counter(regs.irq, cycles); }
 
 void M253Power() {
   Sync();
@@ -126,22 +93,11 @@ void M253Power() {
   SetWriteHandler(0x8000, 0xFFFF, M253Write);
 }
 
-void M253Close() {
-  VEKU_gfree(chr_ram);
-  chr_ram = nullptr;
-}
-
 }  // namespace
 
 void Mapper253_Init(CartInfo* info) {
   regs = {};
-  MapIRQHook = M253IRQ;
-  chr_ram = static_cast<uint8*>(VEKU_gmalloc(kChrRamSize));
-  SetupCartCHRMapping(kWorkRamChip, chr_ram, kChrRamSize, 1);
-  AddExState(chr_ram, kChrRamSize, 0, "CRAM");
-  InstallBoard(info, {.power = M253Power,
-                      .close = M253Close,
-                      .sync = Restore,
-                      .state = StateRegs,
-                      .work_ram_kib = kWorkRamKib});
+  InstallPirateVrc4(
+      info, {.power = M253Power, .sync = Restore, .state = StateRegs, .work_ram_kib = kWorkRamKib},
+      M253IRQ);
 }

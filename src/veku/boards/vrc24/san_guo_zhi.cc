@@ -2,33 +2,24 @@
 // addresses, and 2 KiB of pattern RAM that pattern bank numbers 6 and 7 select.
 #include <array>
 
-#include "veku/boards/board.h"
+#include "veku/boards/vrc24/pirate_vrc4.h"
 
 namespace {
 
 constexpr uint32 kWorkRamKib = 8;
-constexpr uint32 kChrRamSize = 2048;
-constexpr int kDotsPerCpuCycle = 3;
-constexpr int kDotsPerLine = 341;
-constexpr int kCounterOverflow = 0x100;
 
 struct Registers {
   std::array<uint8, 8> creg{};
   std::array<uint8, 2> preg{};
-  int irq_enabled = 0;
-  int irq_count = 0;
-  int irq_latch = 0;
-  int irq_clock = 0;  // the prescaler, in dots
+  PirateVrc4Counter irq;
 } regs;
-
-uint8* chr_ram = nullptr;
 
 SFORMAT StateRegs[] = {StateRow("CREG", regs.creg),
                        StateRow("PREG", regs.preg),
-                       StateRow("IRQA", regs.irq_enabled),
-                       StateRow("IRQC", regs.irq_count),
-                       StateRow("IRQL", regs.irq_latch),
-                       StateRow("IRQK", regs.irq_clock),
+                       StateRow("IRQA", regs.irq.irq_enabled),
+                       StateRow("IRQC", regs.irq.irq_count),
+                       StateRow("IRQL", regs.irq.irq_latch),
+                       StateRow("IRQK", regs.irq.irq_clock),
                        {}};
 
 void Sync() {
@@ -49,12 +40,14 @@ void Sync() {
 
 void M252Write(uint32 A, uint8 V) {
   if (A >= 0xB000 && A <= 0xEFFF) {
-    const uint32 i = ((((A >> 8) | (A & 8)) >> 3) + 2) & 7;
-    const uint32 shift = A & 4;
-    regs.creg[i] = static_cast<uint8>((regs.creg[i] & (0xF0 >> shift)) | ((V & 0x0F) << shift));
+    const uint32 i = PirateVrc4PatternSlot(A);
+    regs.creg[i] = PirateVrc4PatternNibble(regs.creg[i], A, V);
     Sync();
     return;
   }
+  // The counter's registers, like the program registers, ignore all but address lines 2, 3 and
+  // 12-15.
+  if (WritePirateVrc4Counter(regs.irq, A & 0xF00C, V)) return;
   switch (A & 0xF00C) {
     case 0x8000:
     case 0x8004:
@@ -70,36 +63,12 @@ void M252Write(uint32 A, uint8 V) {
       regs.preg[1] = V;
       Sync();
       break;
-    case 0xF000:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_latch = (regs.irq_latch & 0xF0) | (V & 0x0F);
-      break;
-    case 0xF004:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_latch = (regs.irq_latch & 0x0F) | ((V & 0x0F) << 4);
-      break;
-    case 0xF008:
-      X6502_IRQEnd(IRQ_CART);
-      regs.irq_clock = 0;
-      regs.irq_count = regs.irq_latch;
-      regs.irq_enabled = V & 2;
-      break;
     default:
       break;
   }
 }
 
-void M252IRQ(int cycles) {
-  if (!regs.irq_enabled) return;
-  regs.irq_clock += kDotsPerCpuCycle * cycles;
-  while (regs.irq_clock >= kDotsPerLine) {
-    regs.irq_clock -= kDotsPerLine;
-    if (++regs.irq_count >= kCounterOverflow) {
-      X6502_IRQBegin(IRQ_CART);
-      regs.irq_count = regs.irq_latch;
-    }
-  }
-}
+void M252IRQ(int cycles) { ClockPirateVrc4Counter(regs.irq, cycles); }
 
 void M252Power() {
   Sync();
@@ -108,22 +77,11 @@ void M252Power() {
   SetWriteHandler(0x8000, 0xFFFF, M252Write);
 }
 
-void M252Close() {
-  VEKU_gfree(chr_ram);
-  chr_ram = nullptr;
-}
-
 }  // namespace
 
 void Mapper252_Init(CartInfo* info) {
   regs = {};
-  MapIRQHook = M252IRQ;
-  chr_ram = static_cast<uint8*>(VEKU_gmalloc(kChrRamSize));
-  SetupCartCHRMapping(kWorkRamChip, chr_ram, kChrRamSize, 1);
-  AddExState(chr_ram, kChrRamSize, 0, "CRAM");
-  InstallBoard(info, {.power = M252Power,
-                      .close = M252Close,
-                      .sync = Sync,
-                      .state = StateRegs,
-                      .work_ram_kib = kWorkRamKib});
+  InstallPirateVrc4(
+      info, {.power = M252Power, .sync = Sync, .state = StateRegs, .work_ram_kib = kWorkRamKib},
+      M252IRQ);
 }

@@ -78,9 +78,10 @@ Rgb PaletteColour(const uint8* palette, uint32 index) {
 
 // A colour in the display's format: 16-bit formats keep the top bits of each channel.
 uint32 Pack(const Rgb& c, const int right[3], const int left[3], bool sixteen) {
-  if (sixteen)
+  if (sixteen) {
     return Place(c.r, right[0], left[0]) | Place(c.g, right[1], left[1]) |
            Place(c.b, right[2], left[2]);
+  }
   return Place(c.r, 0, left[0]) | Place(c.g, 0, left[1]) | Place(c.b, 0, left[2]);
 }
 

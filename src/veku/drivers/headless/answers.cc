@@ -35,6 +35,7 @@ FILE* VEKUD_UTF8fopen(const char* fn, const char* mode) { return std::fopen(fn, 
 
 EMUFILE_FILE* VEKUD_UTF8_fstream(const char* n, const char* m) { return new EMUFILE_FILE(n, m); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the driver interface takes it by value.
 ArchiveScanRecord VEKUD_ScanArchive(std::string /*fname*/) { return ArchiveScanRecord(); }
 
 VEKUFILE* VEKUD_OpenArchiveIndex(ArchiveScanRecord& /*asr*/, std::string& /*fname*/,

@@ -1,4 +1,4 @@
-#include "veku/cart/banks.h"
+#include "support/numbered_banks.h"
 
 #include "veku/cart/cart.h"
 #include "veku/ppu/ppu.h"
@@ -88,4 +88,20 @@ std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uin
   }
   image.insert(image.end(), data.begin(), data.end());
   return image;
+}
+
+void PrintTo(const Mapping& m, std::ostream* os) {
+  *os << "prg {";
+  for (int b : m.prg) *os << b << " ";
+  *os << "} chr {";
+  for (int c : m.chr) *os << c << " ";
+  *os << "} mirroring " << m.mirroring;
+}
+
+Mapping Mapped() {
+  Mapping m{};
+  for (int i = 0; i < 4; ++i) m.prg[i] = PrgBank8(0x8000 + i * 0x2000);
+  for (int i = 0; i < 8; ++i) m.chr[i] = ChrPiece(i * 0x400);
+  m.mirroring = Mirroring();
+  return m;
 }

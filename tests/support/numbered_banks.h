@@ -1,9 +1,11 @@
 // Images whose banks carry their own numbers, and probes that read the numbers back from what is
 // mapped: every 2 KiB piece of PRG and every 1 KiB piece of CHR starts with its piece number
 // (two bytes, low first) and is 0xFF elsewhere.
-#ifndef TESTS_VEKU_CART_BANKS_H_
-#define TESTS_VEKU_CART_BANKS_H_
+#ifndef SUPPORT_NUMBERED_BANKS_H_
+#define SUPPORT_NUMBERED_BANKS_H_
 
+#include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,19 @@ int ChrHalf(uint32 A);
 // 'H', 'V', '0', '1' for the console's tables, 'F' for four-screen, '?' otherwise.
 char Mirroring();
 
+// What a board test compares: the banks and mirroring in force.
+struct Mapping {
+  std::array<int, 4> prg;  // 8 KiB bank at $8000, $A000, $C000, $E000 (-1 unmapped)
+  std::array<int, 8> chr;  // 1 KiB CHR piece at each pattern page
+  char mirroring;          // as Mirroring()
+
+  bool operator==(const Mapping&) const = default;
+};
+void PrintTo(const Mapping& m, std::ostream* os);
+Mapping Mapped();
+
 // An iNES file: header, optional 512-byte trainer, then the given data.
 std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
                              const std::vector<uint8>& data, bool trainer = false);
 
-#endif  // TESTS_VEKU_CART_BANKS_H_
+#endif  // SUPPORT_NUMBERED_BANKS_H_

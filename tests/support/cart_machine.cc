@@ -1,4 +1,4 @@
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
 
 #include <gtest/gtest.h>
 

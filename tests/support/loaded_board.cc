@@ -1,23 +1,15 @@
-#include "veku/boards/loaded_board.h"
+#include "support/loaded_board.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "veku/cart/banks.h"
-#include "veku/cart/machine.h"
+#include "support/cart_machine.h"
+#include "support/numbered_banks.h"
 
 namespace {
 constexpr uint32 K = 1024;
 constexpr int32 kCyclesPerWrite = 4;
 }  // namespace
-
-void PrintTo(const Mapping& m, std::ostream* os) {
-  *os << "prg {";
-  for (int b : m.prg) *os << b << " ";
-  *os << "} chr {";
-  for (int c : m.chr) *os << c << " ";
-  *os << "} mirroring " << m.mirroring;
-}
 
 void LoadedBoard::Load(void (*init)(CartInfo*), const Image& image) {
   if (info_.closeFn) info_.closeFn();
@@ -71,15 +63,15 @@ void LoadedBoard::WriteAll(const Writes& writes) {
 
 uint8 LoadedBoard::Read(uint32 A) { return ARead[A](A); }
 
-Mapping LoadedBoard::Mapped() {
-  Mapping m{};
-  for (int i = 0; i < 4; ++i) m.prg[i] = PrgBank8(0x8000 + i * 0x2000);
-  for (int i = 0; i < 8; ++i) m.chr[i] = ChrPiece(i * 0x400);
-  m.mirroring = Mirroring();
-  return m;
-}
-
 bool LoadedBoard::IrqRaised() { return X.pendingIrq & IRQ_CART; }
+
+int LoadedBoard::CyclesToInterrupt(int limit) {
+  for (int c = 1; c <= limit; ++c) {
+    MapIRQHook(1);
+    if (IrqRaised()) return c;
+  }
+  return 0;
+}
 
 void LoadedBoard::ExpectRestores(const Writes& scramble) {
   const std::vector<uint8> saved = machine::SaveState();

@@ -1,27 +1,34 @@
 // A board loaded the way the iNES loader loads it, on images whose banks carry their own numbers,
 // and what the tests read back: the banks and mirroring in force, the cartridge interrupt, and
 // whether a saved state brings the same machine back after other writes.
-#ifndef TESTS_VEKU_BOARDS_LOADED_BOARD_H_
-#define TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+#ifndef SUPPORT_LOADED_BOARD_H_
+#define SUPPORT_LOADED_BOARD_H_
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "support/numbered_banks.h"
 #include "veku/boards/board.h"
 
-struct Mapping {
-  std::array<int, 4> prg;  // 8 KiB bank at $8000, $A000, $C000, $E000 (-1 unmapped)
-  std::array<int, 8> chr;  // 1 KiB CHR piece at each pattern page
-  char mirroring;          // as Mirroring()
-
-  bool operator==(const Mapping&) const = default;
-};
-void PrintTo(const Mapping& m, std::ostream* os);
-
 using Writes = std::vector<std::pair<uint32, uint8>>;
+
+// The writes of each part, one part after another.
+inline Writes Join(std::initializer_list<Writes> parts) {
+  Writes all;
+  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The five one-bit writes that load value into the MMC1-style serial register of address A.
+inline Writes Serial(uint32 A, uint8 value) {
+  Writes w;
+  for (int bit = 0; bit < 5; ++bit) w.push_back({A, static_cast<uint8>((value >> bit) & 1)});
+  return w;
+}
 
 struct Image {
   uint32 prg_kib = 128;
@@ -29,6 +36,15 @@ struct Image {
   char mirroring = 'V';
   bool battery = false;
   uint32 crc32 = 0;
+};
+
+// A row of a board test's table: the writes after power-on and the mapping they leave.
+struct BoardCase {
+  const char* name;
+  void (*init)(CartInfo*);
+  Image image;
+  Writes writes;
+  Mapping expected;
 };
 
 class LoadedBoard : public ::testing::Test {
@@ -40,8 +56,10 @@ class LoadedBoard : public ::testing::Test {
   static void Write(uint32 A, uint8 V);
   static void WriteAll(const Writes& writes);
   static uint8 Read(uint32 A);
-  static Mapping Mapped();
   static bool IrqRaised();
+  // Runs the cycle hook one CPU cycle at a time and returns how many cycles passed when the
+  // interrupt came (0 when it did not come within the limit).
+  static int CyclesToInterrupt(int limit);
 
   // Saves, makes the given writes, loads the saved state and checks that the banks, the
   // mirroring, the interrupt and the saved bytes are what they were at the save.
@@ -53,4 +71,4 @@ class LoadedBoard : public ::testing::Test {
   std::vector<uint8> chr_ram_;
 };
 
-#endif  // TESTS_VEKU_BOARDS_LOADED_BOARD_H_
+#endif  // SUPPORT_LOADED_BOARD_H_

@@ -1,7 +1,7 @@
 // The core as the cartridge tests use it: initialised once, a fresh game record for each case,
 // raw states and their registry entries, images held in memory, captured output.
-#ifndef TESTS_VEKU_CART_MACHINE_H_
-#define TESTS_VEKU_CART_MACHINE_H_
+#ifndef SUPPORT_CART_MACHINE_H_
+#define SUPPORT_CART_MACHINE_H_
 
 #include <string>
 #include <vector>
@@ -52,4 +52,4 @@ Output Capture(F run) {
 
 }  // namespace machine
 
-#endif  // TESTS_VEKU_CART_MACHINE_H_
+#endif  // SUPPORT_CART_MACHINE_H_
