@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/check.h"
 #include "base/city.h"
@@ -13,66 +14,79 @@ constexpr size_t kInitialBuckets = 10;
 
 }  // namespace
 
-size_t StateCache::HashFunction::operator()(const Key& k) const {
-  CHECK(k.second);
-  return CityHash64WithSeed(reinterpret_cast<const char*>(k.second->data()), k.second->size(),
-                            k.first);
-}
+size_t StateCache::HashFunction::operator()(const Key& k) const { return k.hash; }
 
 bool StateCache::KeyEquals::operator()(const Key& a, const Key& b) const {
-  return a.first == b.first && *a.second == *b.second;
+  return a.input == b.input && *a.state == *b.state;
+}
+
+StateCache::Key StateCache::MakeKey(uint8 input, const State& start) {
+  return {input, &start,
+          CityHash64WithSeed(reinterpret_cast<const char*>(start.data()), start.size(), input)};
 }
 
 StateCache::StateCache(uint64 limit, uint64 slack)
     : hashtable_(kInitialBuckets), limit_(limit), slack_(slack) {}
 
 void StateCache::CachingStep(uint8 input, const Machine& machine) {
-  start_.clear();
   machine.save(&start_);
-  if (const State* known = GetKnownResult(input, start_)) {
-    machine.load(known);
+  const Key key = MakeKey(input, start_);
+  auto it = hashtable_.find(key);
+  if (it != hashtable_.end()) {
+    machine.load(Use(it));
     return;
   }
+  misses_++;
   machine.step(input);
-  result_.clear();
   machine.save(&result_);
-  Insert(input, start_, result_);
+  it = Insert(key, &start_, &result_);
   MaybeEvict();
-  // Marks the new entry as the most recent once more; the machine is already in its state.
-  CHECK(nullptr != GetKnownResult(input, start_));
+  // The new entry, the most recent, survives the eviction. It is used once more, as a lookup
+  // of it would: the machine is already in its state.
+  Use(it);
 }
 
 const StateCache::State* StateCache::GetKnownResult(uint8 input, const State& start) {
-  auto it = hashtable_.find(Key(input, &start));
+  auto it = hashtable_.find(MakeKey(input, start));
   if (it == hashtable_.end()) {
     misses_++;
     return nullptr;
   }
+  return Use(it);
+}
+
+const StateCache::State* StateCache::Use(Table::iterator it) {
   hits_++;
   it->second.sequence = next_seq_++;
   return it->second.result.get();
 }
 
-void StateCache::Insert(uint8 input, const State& start, const State& result) {
-  auto start_copy = std::make_unique<State>(start);
-  const Key key(input, start_copy.get());
-  auto it = hashtable_.emplace(
-      key, Value{next_seq_, std::move(start_copy), std::make_unique<State>(result)});
+StateCache::Table::iterator StateCache::Insert(const Key& key, State* start, State* result) {
+  auto start_copy = std::make_unique<State>(std::move(*start));
+  const Key owned = {key.input, start_copy.get(), key.hash};
+  auto [it, inserted] = hashtable_.emplace(
+      owned, Value{next_seq_, std::move(start_copy), std::make_unique<State>(std::move(*result))});
   next_seq_++;
-  CHECK(it.second);
+  CHECK(inserted);
   count_++;
+  start->clear();
+  result->clear();
+  return it;
 }
 
 void StateCache::MaybeEvict() {
   if (count_ <= limit_ + slack_) return;
-  std::vector<uint64> all_sequences;
+  std::vector<uint64>& all_sequences = sequences_;
+  all_sequences.clear();
   all_sequences.reserve(hashtable_.size());
   for (const auto& [key, value] : hashtable_) all_sequences.push_back(value.sequence);
-  std::sort(all_sequences.begin(), all_sequences.end());
   // With limit 0 this asks for every entry, the newest included, and stops the process.
   const size_t num_to_remove = count_ - limit_;
   CHECK(num_to_remove < all_sequences.size());
-  // Sequence numbers are distinct, so exactly num_to_remove entries lie below the cutoff.
+  // Sequence numbers are distinct, so exactly num_to_remove entries lie below the cutoff; only
+  // the cutoff is needed, not the whole order.
+  std::nth_element(all_sequences.begin(), all_sequences.begin() + num_to_remove,
+                   all_sequences.end());
   const uint64 cutoff = all_sequences[num_to_remove];
   for (auto it = hashtable_.begin(); it != hashtable_.end();) {
     if (it->second.sequence < cutoff) {

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "veku/types.h"
@@ -14,8 +13,9 @@ class StateCache {
  public:
   using State = std::vector<uint8>;
 
-  // What a cached step needs of the machine. save appends the whole state to an empty list, load
-  // restores one, step runs one frame.
+  // What a cached step needs of the machine. save replaces the list with the whole state (a list
+  // that holds an earlier state may be written over in place), load restores one, step runs one
+  // frame.
   struct Machine {
     void (*save)(State* out);
     void (*load)(const State* in);
@@ -43,8 +43,14 @@ class StateCache {
   uint64 misses() const { return misses_; }
 
  private:
-  // The input and the state before the frame; the state is owned by the entry's value.
-  using Key = std::pair<uint8, const State*>;
+  // The input and the state before the frame; the state is owned by the entry's value. The hash
+  // of the two is worked out once per step and carried along, so that a lookup and the insert
+  // after it hash the state only once.
+  struct Key {
+    uint8 input;
+    const State* state;
+    size_t hash;
+  };
   struct Value {
     uint64 sequence;  // higher is more recently used
     std::unique_ptr<State> start;
@@ -57,20 +63,28 @@ class StateCache {
     bool operator()(const Key& a, const Key& b) const;
   };
 
-  void Insert(uint8 input, const State& start, const State& result);
+  static Key MakeKey(uint8 input, const State& start);
+  using Table = std::unordered_map<Key, Value, HashFunction, KeyEquals>;
+  // Counts the lookup as a hit and makes the entry the most recently used.
+  const State* Use(Table::iterator it);
+  // Takes the states, leaving *start and *result empty.
+  Table::iterator Insert(const Key& key, State* start, State* result);
   // Drops all but the `limit` most recently used entries once there are too many.
   void MaybeEvict();
 
-  std::unordered_map<Key, Value, HashFunction, KeyEquals> hashtable_;
+  Table hashtable_;
   uint64 limit_;
   uint64 count_ = 0;
   uint64 next_seq_ = 0;
   uint64 slack_;
   uint64 hits_ = 0;
   uint64 misses_ = 0;
-  // Reused for every step's key, so that a hit allocates nothing.
+  // Reused for every step's key, so that a hit allocates nothing; a miss hands both to its new
+  // entry rather than copying them.
   State start_;
   State result_;
+  // The sequence numbers of an eviction, kept for the next.
+  std::vector<uint64> sequences_;
 };
 
 #endif  // EMULATOR_STATE_CACHE_H_

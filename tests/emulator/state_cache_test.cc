@@ -15,7 +15,7 @@ struct FakeConsole {
   static inline State state;
   static inline int frames = 0;
 
-  static void Save(State* out) { out->insert(out->end(), state.begin(), state.end()); }
+  static void Save(State* out) { *out = state; }
   static void Load(const State* in) { state = *in; }
   static void Step(uint8 input) {
     frames++;

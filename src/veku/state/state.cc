@@ -282,15 +282,45 @@ void CopyRowsOut(const StatePlan& p, size_t first, size_t last, uint8* stream) {
   }
 }
 
-// The plain writer's stream, written from the plan.
+// Writes the rows [first, last) of the plan, headers and bytes, over a stream of the plan's
+// length whose bytes may be anything.
+void WriteRowsOver(const StatePlan& p, size_t first, size_t last, uint8* stream) {
+  for (size_t i = first; i < last; ++i) {
+    const PlannedRow& planned = p.rows[i];
+    const uint32 size = planned.row->sizeWord & STATE_SIZE_MASK;
+    uint8* to = stream + planned.offset;
+    std::memcpy(to - kEntryHeaderSize, planned.header.data(), kEntryHeaderSize);
+    const uint8* data = RowData(*planned.row);
+    if (data == nullptr) {
+      std::memset(to, 0, size);
+      continue;
+    }
+    std::memcpy(to, data, size);
+    if (kBigEndianHost && (planned.row->sizeWord & STATE_FLAG_MULTIBYTE)) FlipByteOrder(to, size);
+  }
+}
+
+// The plain writer's stream, written from the plan. A buffer that has the stream's length
+// already is written over in place: clearing or copying the whole of it first would cost more
+// than the rows themselves.
 void SaveByPlan(std::vector<uint8>* out) {
   VEKUPPU_SaveState();
   VEKUSND_SaveState();
   const StatePlan& p = CurrentPlan();
-  out->assign(p.headers.begin(), p.headers.end());
-  CopyRowsOut(p, 0, p.firstRegistryRow, out->data());
-  if (SPreSave) SPreSave();
-  CopyRowsOut(p, p.firstRegistryRow, p.rows.size(), out->data());
+  if (out->size() == p.headers.size()) {
+    uint8* stream = out->data();
+    for (uint32 at : p.chunkOffsets) {
+      std::memcpy(stream + at, p.headers.data() + at, kChunkHeaderSize);
+    }
+    WriteRowsOver(p, 0, p.firstRegistryRow, stream);
+    if (SPreSave) SPreSave();
+    WriteRowsOver(p, p.firstRegistryRow, p.rows.size(), stream);
+  } else {
+    out->assign(p.headers.begin(), p.headers.end());
+    CopyRowsOut(p, 0, p.firstRegistryRow, out->data());
+    if (SPreSave) SPreSave();
+    CopyRowsOut(p, p.firstRegistryRow, p.rows.size(), out->data());
+  }
   if (SPostSave) SPostSave();
 }
 
@@ -509,6 +539,15 @@ bool ReadStateChunks(EMUFILE* is, int32 totalsize) {
 // ---- Raw stream
 
 void VEKUSS_UsePlainPath(bool plain) { usePlainPath = plain; }
+
+bool VEKUSS_SaveRAWOver(std::vector<uint8>* out) {
+  if (usePlainPath) {
+    out->clear();
+    return VEKUSS_SaveRAW(out);
+  }
+  SaveByPlan(out);
+  return true;
+}
 
 bool VEKUSS_SaveRAW(std::vector<uint8>* out) {
   if (!usePlainPath && out->empty()) {

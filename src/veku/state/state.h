@@ -68,6 +68,9 @@ void ResetExState(void (*PreSave)(), void (*PostSave)());
 
 // Writes the state into *out, which must come empty.
 bool VEKUSS_SaveRAW(std::vector<uint8>* out);
+// Replaces *out with the state. A buffer that holds a state of this game already is written over
+// in place, with nothing allocated or cleared: the cheap way to save into the same buffer again.
+bool VEKUSS_SaveRAWOver(std::vector<uint8>* out);
 // Restores the state from the whole of *in, which is never changed. False when the stream is
 // damaged; then the machine may be partly restored.
 bool VEKUSS_LoadRAW(std::vector<uint8>* in);
