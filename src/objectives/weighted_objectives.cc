@@ -1,12 +1,15 @@
 #include "objectives/weighted_objectives.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "base/check.h"
 #include "base/files.h"
 #include "base/stringprintf.h"
 #include "objectives/bytes_less.h"
+#include "objectives/row_differences.h"
 #include "objectives/run_values.h"
 #include "objectives/text_file.h"
 #include "objectives/value_tuples.h"
@@ -18,6 +21,7 @@ namespace {
 
 // RAM is this long; a location outside it would be read out of bounds.
 constexpr long long kRamSize = 2048;
+constexpr size_t kRamBytes = kRamSize;
 
 // The share of the sorted values that are less than the value: its index among them, as a
 // signed 32-bit count, over their number.
@@ -28,10 +32,84 @@ double Rank(const std::vector<WeightedObjectives::Memory>& sorted,
   return static_cast<double>(index) / static_cast<double>(static_cast<unsigned>(sorted.size()));
 }
 
+// Differing bytes between two memories seldom touch more than a few objectives; past this many
+// readers the walk of every objective is as cheap.
+constexpr size_t kMaxTouched = 512;
+
+bool use_plain_scoring = false;
+
 }  // namespace
+
+void WeightedObjectives::UsePlainScoring(bool plain) { use_plain_scoring = plain; }
 
 WeightedObjectives::WeightedObjectives(const std::vector<std::vector<int>>& objectives) {
   for (const auto& objective : objectives) weighted_.try_emplace(objective);
+  BuildScoringIndex();
+}
+
+void WeightedObjectives::BuildScoringIndex() {
+  index_ = ScoringIndex();
+  index_.starts.push_back(0);
+  std::vector<std::pair<uint16_t, uint32_t>> readings;  // location, objective
+  for (const auto& [objective, info] : weighted_) {
+    const auto i = static_cast<uint32_t>(index_.weights.size());
+    index_.weights.push_back(info.weight);
+    for (int l : objective) {
+      if (l < 0 || l >= kRamSize) {
+        index_.usable = false;
+        return;
+      }
+      index_.locations.push_back(static_cast<uint16_t>(l));
+      readings.emplace_back(static_cast<uint16_t>(l), i);
+    }
+    index_.starts.push_back(static_cast<uint32_t>(index_.locations.size()));
+  }
+  // Each byte's readers in the objectives' order, each once.
+  std::sort(readings.begin(), readings.end());
+  readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
+  index_.reader_starts.assign(kRamSize + 1, 0);
+  for (const auto& [l, i] : readings) index_.reader_starts[l + 1]++;
+  for (long long l = 0; l < kRamSize; l++) {
+    index_.reader_starts[l + 1] += index_.reader_starts[l];
+  }
+  for (const auto& [l, i] : readings) index_.readers.push_back(i);
+}
+
+int WeightedObjectives::CompareIndexed(const Memory& a, const Memory& b, size_t i) const {
+  for (uint32_t k = index_.starts[i]; k < index_.starts[i + 1]; k++) {
+    const uint16_t l = index_.locations[k];
+    if (a[l] != b[l]) return a[l] < b[l] ? -1 : 1;
+  }
+  return 0;
+}
+
+template <typename F>
+bool WeightedObjectives::ForEachDiffering(const Memory& a, const Memory& b, F&& f) const {
+  if (use_plain_scoring || !index_.usable || a.size() != kRamBytes || b.size() != kRamBytes) {
+    return false;
+  }
+  // An objective whose bytes are all equal compares equal and adds nothing to a sum, so only the
+  // readers of differing bytes are compared, in the objectives' order as the sums require.
+  std::array<uint32_t, kMaxTouched> touched;
+  size_t n = 0;
+  bool overflow = false;
+  objectives_internal::ForEachDifference(a.data(), b.data(), kRamBytes, [&](size_t l) {
+    const uint32_t first = index_.reader_starts[l];
+    const uint32_t last = index_.reader_starts[l + 1];
+    if (n + (last - first) > touched.size()) {
+      overflow = true;
+      return;
+    }
+    for (uint32_t k = first; k < last; k++) touched[n++] = index_.readers[k];
+  });
+  if (overflow) return false;
+  std::sort(touched.begin(), touched.begin() + n);
+  const auto end = std::unique(touched.begin(), touched.begin() + n);
+  for (auto it = touched.begin(); it != end; ++it) {
+    const int order = CompareIndexed(a, b, *it);
+    if (order != 0) f(*it, order);
+  }
+  return true;
 }
 
 std::unique_ptr<WeightedObjectives> WeightedObjectives::LoadFromFile(const std::string& filename) {
@@ -54,6 +132,7 @@ std::unique_ptr<WeightedObjectives> WeightedObjectives::LoadFromFile(const std::
     info.weight = parsed->weight;
     set->weighted_.try_emplace(std::move(objective), std::move(info));
   }
+  set->BuildScoringIndex();
   return set;
 }
 
@@ -91,9 +170,22 @@ void WeightedObjectives::WeightByExamples(const std::vector<Memory>& memories) {
       info.weight = 0.0;
     }
   }
+  BuildScoringIndex();
 }
 
 double WeightedObjectives::Evaluate(const Memory& a, const Memory& b) const {
+  double score = 0.0;
+  const bool indexed = ForEachDiffering(a, b, [&](size_t i, int order) {
+    if (order < 0) {
+      score += index_.weights[i];
+    } else {
+      score -= index_.weights[i];
+    }
+  });
+  return indexed ? score : EvaluatePlain(a, b);
+}
+
+double WeightedObjectives::EvaluatePlain(const Memory& a, const Memory& b) const {
   double score = 0.0;
   for (const auto& [objective, info] : weighted_) {
     const int order = CompareAt(a, b, objective);
@@ -108,6 +200,17 @@ double WeightedObjectives::Evaluate(const Memory& a, const Memory& b) const {
 
 double WeightedObjectives::WeightedLess(const Memory& a, const Memory& b) const {
   if (weighted_.empty()) return 0.0;
+  double score = 0.0;
+  const bool indexed = ForEachDiffering(a, b, [&](size_t i, int order) {
+    if (order < 0) score += index_.weights[i];
+  });
+  if (!indexed) return WeightedLessPlain(a, b);
+  // Only negative or not-a-number weights could make it so.
+  CHECK(score >= 0);
+  return score;
+}
+
+double WeightedObjectives::WeightedLessPlain(const Memory& a, const Memory& b) const {
   double score = 0.0;
   for (const auto& [objective, info] : weighted_) {
     if (CompareAt(a, b, objective) < 0) score += info.weight;
