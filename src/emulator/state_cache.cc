@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "base/check.h"
@@ -11,18 +12,24 @@ namespace {
 
 // The table starts small; the search fills it to its limit soon enough.
 constexpr size_t kInitialBuckets = 10;
+// Odd, with bits spread over the whole word.
+constexpr uint64 kHashMultiplier = 0x9E3779B97F4A7C15;
 
 }  // namespace
 
 size_t StateCache::HashFunction::operator()(const Key& k) const { return k.hash; }
 
 bool StateCache::KeyEquals::operator()(const Key& a, const Key& b) const {
-  return a.input == b.input && *a.state == *b.state;
+  return a.input == b.input && (a.state == b.state || *a.state == *b.state);
 }
 
-StateCache::Key StateCache::MakeKey(uint8 input, const State& start) {
-  return {input, &start,
-          CityHash64WithSeed(reinterpret_cast<const char*>(start.data()), start.size(), input)};
+uint64 StateCache::StateHash(const State& state) {
+  return CityHash64(reinterpret_cast<const char*>(state.data()), state.size());
+}
+
+StateCache::Key StateCache::MakeKey(uint8 input, const State& start, uint64 start_hash) {
+  // The input's byte mixed into the state's hash; the hash only spreads the table's buckets.
+  return {input, &start, static_cast<size_t>((start_hash ^ input) * kHashMultiplier)};
 }
 
 StateCache::StateCache(uint64 limit, uint64 slack)
@@ -30,7 +37,10 @@ StateCache::StateCache(uint64 limit, uint64 slack)
 
 void StateCache::CachingStep(uint8 input, const Machine& machine) {
   machine.save(&start_);
-  const Key key = MakeKey(input, start_);
+  const bool stepped_on = last_result_ != nullptr && *last_result_ == start_;
+  SharedState shared_start = stepped_on ? last_result_ : nullptr;
+  const State& start = stepped_on ? *shared_start : start_;
+  const Key key = MakeKey(input, start, stepped_on ? last_result_hash_ : StateHash(start_));
   auto it = hashtable_.find(key);
   if (it != hashtable_.end()) {
     machine.load(Use(it));
@@ -38,8 +48,17 @@ void StateCache::CachingStep(uint8 input, const Machine& machine) {
   }
   misses_++;
   machine.step(input);
-  machine.save(&result_);
-  it = Insert(key, &start_, &result_);
+  auto result = std::make_shared<State>();
+  machine.save(result.get());
+  if (shared_start == nullptr) shared_start = std::make_shared<const State>(std::move(start_));
+  const Key owned = {key.input, shared_start.get(), key.hash};
+  const uint64 result_hash = StateHash(*result);
+  bool inserted;
+  std::tie(it, inserted) = hashtable_.emplace(
+      owned, Value{next_seq_, std::move(shared_start), std::move(result), result_hash});
+  next_seq_++;
+  CHECK(inserted);
+  count_++;
   MaybeEvict();
   // The new entry, the most recent, survives the eviction. It is used once more, as a lookup
   // of it would: the machine is already in its state.
@@ -47,7 +66,7 @@ void StateCache::CachingStep(uint8 input, const Machine& machine) {
 }
 
 const StateCache::State* StateCache::GetKnownResult(uint8 input, const State& start) {
-  auto it = hashtable_.find(MakeKey(input, start));
+  auto it = hashtable_.find(MakeKey(input, start, StateHash(start)));
   if (it == hashtable_.end()) {
     misses_++;
     return nullptr;
@@ -58,20 +77,9 @@ const StateCache::State* StateCache::GetKnownResult(uint8 input, const State& st
 const StateCache::State* StateCache::Use(Table::iterator it) {
   hits_++;
   it->second.sequence = next_seq_++;
+  last_result_ = it->second.result;
+  last_result_hash_ = it->second.result_hash;
   return it->second.result.get();
-}
-
-StateCache::Table::iterator StateCache::Insert(const Key& key, State* start, State* result) {
-  auto start_copy = std::make_unique<State>(std::move(*start));
-  const Key owned = {key.input, start_copy.get(), key.hash};
-  auto [it, inserted] = hashtable_.emplace(
-      owned, Value{next_seq_, std::move(start_copy), std::make_unique<State>(std::move(*result))});
-  next_seq_++;
-  CHECK(inserted);
-  count_++;
-  start->clear();
-  result->clear();
-  return it;
 }
 
 void StateCache::MaybeEvict() {
@@ -101,6 +109,7 @@ void StateCache::MaybeEvict() {
 void StateCache::Reset(uint64 limit, uint64 slack) {
   std::printf("Resize cache %d %d\n", static_cast<int>(limit), static_cast<int>(slack));
   hashtable_.clear();
+  last_result_ = nullptr;
   CHECK(hashtable_.size() == 0);
   limit_ = limit;
   slack_ = slack;

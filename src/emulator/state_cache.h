@@ -43,6 +43,7 @@ class StateCache {
   uint64 misses() const { return misses_; }
 
  private:
+  using SharedState = std::shared_ptr<const State>;
   // The input and the state before the frame; the state is owned by the entry's value. The hash
   // of the two is worked out once per step and carried along, so that a lookup and the insert
   // after it hash the state only once.
@@ -53,8 +54,9 @@ class StateCache {
   };
   struct Value {
     uint64 sequence;  // higher is more recently used
-    std::unique_ptr<State> start;
-    std::unique_ptr<State> result;
+    SharedState start;
+    SharedState result;
+    uint64 result_hash;  // StateHash(*result)
   };
   struct HashFunction {
     size_t operator()(const Key& k) const;
@@ -63,12 +65,12 @@ class StateCache {
     bool operator()(const Key& a, const Key& b) const;
   };
 
-  static Key MakeKey(uint8 input, const State& start);
+  static uint64 StateHash(const State& state);
+  static Key MakeKey(uint8 input, const State& start, uint64 start_hash);
   using Table = std::unordered_map<Key, Value, HashFunction, KeyEquals>;
-  // Counts the lookup as a hit and makes the entry the most recently used.
+  // Counts the lookup as a hit and makes the entry the most recently used; the machine is about
+  // to be in the entry's result.
   const State* Use(Table::iterator it);
-  // Takes the states, leaving *start and *result empty.
-  Table::iterator Insert(const Key& key, State* start, State* result);
   // Drops all but the `limit` most recently used entries once there are too many.
   void MaybeEvict();
 
@@ -79,10 +81,13 @@ class StateCache {
   uint64 slack_;
   uint64 hits_ = 0;
   uint64 misses_ = 0;
-  // Reused for every step's key, so that a hit allocates nothing; a miss hands both to its new
-  // entry rather than copying them.
+  // Reused for every step's key, so that a hit allocates nothing.
   State start_;
-  State result_;
+  // The result that the last step left the machine in, and its hash. A search steps on from
+  // where it is, so the next step's start is mostly this very state: then it is neither hashed
+  // again nor stored twice, since the new entry shares it as its start.
+  SharedState last_result_;
+  uint64 last_result_hash_ = 0;
   // The sequence numbers of an eviction, kept for the next.
   std::vector<uint64> sequences_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -32,9 +33,8 @@ double Rank(const std::vector<WeightedObjectives::Memory>& sorted,
   return static_cast<double>(index) / static_cast<double>(static_cast<unsigned>(sorted.size()));
 }
 
-// Differing bytes between two memories seldom touch more than a few objectives; past this many
-// readers the walk of every objective is as cheap.
-constexpr size_t kMaxTouched = 512;
+// The scoring index keeps sets of objectives on the stack; a larger set is walked whole.
+constexpr size_t kMaxWords = 256;
 
 bool use_plain_scoring = false;
 
@@ -50,9 +50,7 @@ WeightedObjectives::WeightedObjectives(const std::vector<std::vector<int>>& obje
 void WeightedObjectives::BuildScoringIndex() {
   index_ = ScoringIndex();
   index_.starts.push_back(0);
-  std::vector<std::pair<uint16_t, uint32_t>> readings;  // location, objective
   for (const auto& [objective, info] : weighted_) {
-    const auto i = static_cast<uint32_t>(index_.weights.size());
     index_.weights.push_back(info.weight);
     for (int l : objective) {
       if (l < 0 || l >= kRamSize) {
@@ -60,19 +58,26 @@ void WeightedObjectives::BuildScoringIndex() {
         return;
       }
       index_.locations.push_back(static_cast<uint16_t>(l));
-      readings.emplace_back(static_cast<uint16_t>(l), i);
     }
     index_.starts.push_back(static_cast<uint32_t>(index_.locations.size()));
   }
-  // Each byte's readers in the objectives' order, each once.
-  std::sort(readings.begin(), readings.end());
-  readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
-  index_.reader_starts.assign(kRamSize + 1, 0);
-  for (const auto& [l, i] : readings) index_.reader_starts[l + 1]++;
-  for (long long l = 0; l < kRamSize; l++) {
-    index_.reader_starts[l + 1] += index_.reader_starts[l];
+  index_.words = (index_.weights.size() + 63) / 64;
+  if (index_.words > kMaxWords) {
+    index_.usable = false;
+    return;
   }
-  for (const auto& [l, i] : readings) index_.readers.push_back(i);
+  index_.reader_row.assign(kRamBytes, -1);
+  int32_t rows = 0;
+  for (uint16_t l : index_.locations) {
+    if (index_.reader_row[l] < 0) index_.reader_row[l] = rows++;
+  }
+  index_.reader_bits.assign(static_cast<size_t>(rows) * index_.words, 0);
+  for (size_t i = 0; i + 1 < index_.starts.size(); i++) {
+    for (uint32_t k = index_.starts[i]; k < index_.starts[i + 1]; k++) {
+      const size_t row = static_cast<size_t>(index_.reader_row[index_.locations[k]]);
+      index_.reader_bits[row * index_.words + i / 64] |= uint64_t{1} << (i % 64);
+    }
+  }
 }
 
 int WeightedObjectives::CompareIndexed(const Memory& a, const Memory& b, size_t i) const {
@@ -90,24 +95,21 @@ bool WeightedObjectives::ForEachDiffering(const Memory& a, const Memory& b, F&& 
   }
   // An objective whose bytes are all equal compares equal and adds nothing to a sum, so only the
   // readers of differing bytes are compared, in the objectives' order as the sums require.
-  std::array<uint32_t, kMaxTouched> touched;
-  size_t n = 0;
-  bool overflow = false;
+  std::array<uint64_t, kMaxWords> touched;
+  const size_t words = index_.words;
+  std::fill_n(touched.begin(), words, 0);
   objectives_internal::ForEachDifference(a.data(), b.data(), kRamBytes, [&](size_t l) {
-    const uint32_t first = index_.reader_starts[l];
-    const uint32_t last = index_.reader_starts[l + 1];
-    if (n + (last - first) > touched.size()) {
-      overflow = true;
-      return;
-    }
-    for (uint32_t k = first; k < last; k++) touched[n++] = index_.readers[k];
+    const int32_t row = index_.reader_row[l];
+    if (row < 0) return;
+    const uint64_t* bits = &index_.reader_bits[static_cast<size_t>(row) * words];
+    for (size_t w = 0; w < words; w++) touched[w] |= bits[w];
   });
-  if (overflow) return false;
-  std::sort(touched.begin(), touched.begin() + n);
-  const auto end = std::unique(touched.begin(), touched.begin() + n);
-  for (auto it = touched.begin(); it != end; ++it) {
-    const int order = CompareIndexed(a, b, *it);
-    if (order != 0) f(*it, order);
+  for (size_t w = 0; w < words; w++) {
+    for (uint64_t bits = touched[w]; bits != 0; bits &= bits - 1) {
+      const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+      const int order = CompareIndexed(a, b, i);
+      if (order != 0) f(i, order);
+    }
   }
   return true;
 }

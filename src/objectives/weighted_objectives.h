@@ -86,8 +86,9 @@ class WeightedObjectives {
     std::vector<double> weights;
     std::vector<uint32_t> starts;  // objective i's locations are locations[starts[i]..starts[i+1])
     std::vector<uint16_t> locations;
-    std::vector<uint32_t> reader_starts;  // byte l's readers are readers[reader_starts[l]..]
-    std::vector<uint32_t> readers;
+    size_t words = 0;                   // of a set of objectives, one bit each
+    std::vector<int32_t> reader_row;    // for each byte its row of reader_bits, or -1 if unread
+    std::vector<uint64_t> reader_bits;  // for each row, the set of objectives that read the byte
   };
   void BuildScoringIndex();
   // -1, 0 or 1 as a is less than, equal to or greater than b at objective i of the index.

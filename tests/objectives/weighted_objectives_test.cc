@@ -126,7 +126,7 @@ TEST(WeightedObjectivesTest, ScoringByDifferingBytesMatchesTheWalkBitForBit) {
     both(run[i + 1], run[i]);
     both(run[i], run[i]);
   }
-  // A memory that differs everywhere touches more objectives than the index keeps track of.
+  // A memory that differs everywhere touches every objective.
   Memory inverted = run.back();
   for (uint8_t& byte : inverted) byte = static_cast<uint8_t>(~byte);
   both(run.front(), inverted);
