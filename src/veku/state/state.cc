@@ -190,11 +190,11 @@ bool ReadStateChunk(EMUFILE* is, SFORMAT* sf, uint32 size) {
 //
 // Once a game is loaded and its tables registered, every raw stream has the same chunks, entries,
 // tags and lengths; only the entries' bytes differ. The layout is worked out once and kept until
-// the registry changes, so that a save copies each row's bytes into a copy of the headers, and a
-// load of a stream with the same headers copies them back, with no tag searches and nothing
-// allocated. The plain writer and reader stay the reference: a test compares the two on every
-// board, and a stream of any other layout (an older build's, a foreign or a damaged one) still goes
-// through the plain reader.
+// the registry changes, so that a save copies each row's bytes into place behind its header, and
+// a load of a stream with the same headers copies them back: no tag searches, and nothing
+// allocated when the buffer is kept from one save to the next. The plain writer and reader stay
+// the reference: a test compares the two on every board, and a stream of any other layout (an
+// older build's, a foreign or a damaged one) still goes through the plain reader.
 
 // One saved row: where its entry's bytes lie in the stream, and the entry's header, tag then
 // little-endian length, as the stream holds it.
