@@ -82,7 +82,9 @@ class WeightedObjectives {
   // for scoring two memories by the bytes in which they differ. Rebuilt whenever an objective or
   // a weight changes.
   struct ScoringIndex {
-    bool usable = true;  // false when a location lies outside RAM: then every objective is walked
+    // False when a location lies outside RAM or the set is too large to gather on the stack:
+    // then every objective is walked.
+    bool usable = true;
     std::vector<double> weights;
     std::vector<uint32_t> starts;  // objective i's locations are locations[starts[i]..starts[i+1])
     std::vector<uint16_t> locations;
