@@ -64,9 +64,17 @@ void Emulate(uint8 input, int skip) {
   VEKUI_Emulate(skip == kSkipNone ? &picture : nullptr, &sound, &sound_size, skip);
 }
 
+// The cache saves into the same two buffers at every step, so it has them written over in place.
+void SaveOver(std::vector<uint8>* out) {
+  if (!VEKUSS_SaveRAWOver(out)) {
+    std::fputs("Couldn't save state\n", stderr);
+    std::abort();
+  }
+}
+
 // What the cache needs of the console.
 constexpr StateCache::Machine kConsole = {
-    .save = Emulator::SaveUncompressed,
+    .save = SaveOver,
     .load = Emulator::LoadUncompressed,
     .step = Emulator::Step,
 };

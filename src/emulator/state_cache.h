@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "veku/types.h"
@@ -14,8 +13,9 @@ class StateCache {
  public:
   using State = std::vector<uint8>;
 
-  // What a cached step needs of the machine. save appends the whole state to an empty list, load
-  // restores one, step runs one frame.
+  // What a cached step needs of the machine. save replaces the list with the whole state (a list
+  // that holds an earlier state may be written over in place), load restores one, step runs one
+  // frame.
   struct Machine {
     void (*save)(State* out);
     void (*load)(const State* in);
@@ -43,12 +43,20 @@ class StateCache {
   uint64 misses() const { return misses_; }
 
  private:
-  // The input and the state before the frame; the state is owned by the entry's value.
-  using Key = std::pair<uint8, const State*>;
+  using SharedState = std::shared_ptr<const State>;
+  // The input and the state before the frame; the state is owned by the entry's value. The hash
+  // of the two is worked out once per step and carried along, so that a lookup and the insert
+  // after it hash the state only once.
+  struct Key {
+    uint8 input;
+    const State* state;
+    size_t hash;
+  };
   struct Value {
     uint64 sequence;  // higher is more recently used
-    std::unique_ptr<State> start;
-    std::unique_ptr<State> result;
+    SharedState start;
+    SharedState result;
+    uint64 result_hash;  // StateHash(*result)
   };
   struct HashFunction {
     size_t operator()(const Key& k) const;
@@ -57,11 +65,16 @@ class StateCache {
     bool operator()(const Key& a, const Key& b) const;
   };
 
-  void Insert(uint8 input, const State& start, const State& result);
+  static uint64 StateHash(const State& state);
+  static Key MakeKey(uint8 input, const State& start, uint64 start_hash);
+  using Table = std::unordered_map<Key, Value, HashFunction, KeyEquals>;
+  // Counts the lookup as a hit and makes the entry the most recently used; the machine is about
+  // to be in the entry's result.
+  const State* Use(Table::iterator it);
   // Drops all but the `limit` most recently used entries once there are too many.
   void MaybeEvict();
 
-  std::unordered_map<Key, Value, HashFunction, KeyEquals> hashtable_;
+  Table hashtable_;
   uint64 limit_;
   uint64 count_ = 0;
   uint64 next_seq_ = 0;
@@ -70,7 +83,13 @@ class StateCache {
   uint64 misses_ = 0;
   // Reused for every step's key, so that a hit allocates nothing.
   State start_;
-  State result_;
+  // The result that the last step left the machine in, and its hash. A search steps on from
+  // where it is, so the next step's start is mostly this very state: then it is neither hashed
+  // again nor stored twice, since the new entry shares it as its start.
+  SharedState last_result_;
+  uint64 last_result_hash_ = 0;
+  // The sequence numbers of an eviction, kept for the next.
+  std::vector<uint64> sequences_;
 };
 
 #endif  // EMULATOR_STATE_CACHE_H_

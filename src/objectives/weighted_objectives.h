@@ -55,6 +55,10 @@ class WeightedObjectives {
   double Evaluate(const Memory& a, const Memory& b) const;
   // Sum of the weights on which a is less than b.
   double WeightedLess(const Memory& a, const Memory& b) const;
+  // Both look only at the objectives that read a byte in which the memories differ, adding their
+  // weights in the same order as a walk of every objective would. With true they walk every
+  // objective instead, so that a test can compare the two; not a user option.
+  static void UsePlainScoring(bool plain);
 
   // Records the memory's value for every objective.
   void Observe(const Memory& m);
@@ -74,7 +78,32 @@ class WeightedObjectives {
   bool SaveLua(int n, const std::string& filename) const;
 
  private:
+  // The objectives in order as flat lists, and for each byte of RAM the objectives that read it,
+  // for scoring two memories by the bytes in which they differ. Rebuilt whenever an objective or
+  // a weight changes.
+  struct ScoringIndex {
+    // False when a location lies outside RAM or the set is too large to gather on the stack:
+    // then every objective is walked.
+    bool usable = true;
+    std::vector<double> weights;
+    std::vector<uint32_t> starts;  // objective i's locations are locations[starts[i]..starts[i+1])
+    std::vector<uint16_t> locations;
+    size_t words = 0;                   // of a set of objectives, one bit each
+    std::vector<int32_t> reader_row;    // for each byte its row of reader_bits, or -1 if unread
+    std::vector<uint64_t> reader_bits;  // for each row, the set of objectives that read the byte
+  };
+  void BuildScoringIndex();
+  // -1, 0 or 1 as a is less than, equal to or greater than b at objective i of the index.
+  int CompareIndexed(const Memory& a, const Memory& b, size_t i) const;
+  // Calls f(i, order) for every objective i of the index on which the memories differ, in order;
+  // false, having called nothing, when the index cannot tell (then the caller walks them all).
+  template <typename F>
+  bool ForEachDiffering(const Memory& a, const Memory& b, F&& f) const;
+  double EvaluatePlain(const Memory& a, const Memory& b) const;
+  double WeightedLessPlain(const Memory& a, const Memory& b) const;
+
   std::map<std::vector<int>, Info> weighted_;
+  ScoringIndex index_;
 };
 
 #endif  // OBJECTIVES_WEIGHTED_OBJECTIVES_H_

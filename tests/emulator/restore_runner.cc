@@ -3,8 +3,8 @@
 //   restore_runner record IMAGE DIR
 //     plays a fixed script of inputs and keeps the state and RAM after every frame; then, from
 //     several of those frames, runs other inputs, loads the kept state, plays the script on and
-//     compares every byte; then the same script through the state cache, cold and warm. Leaves
-//     the script and the states in DIR for replay.
+//     compares every byte; then the same script through the state cache, cold and warm, and
+//     through the plain save and load. Leaves the script and the states in DIR for replay.
 //   restore_runner replay IMAGE DIR FRAME
 //     in a process that has run nothing, loads the state kept at FRAME, plays the script on and
 //     compares with what record kept.
@@ -19,6 +19,7 @@
 
 #include "base/files.h"
 #include "emulator/emulator.h"
+#include "veku/state/state.h"
 #include "veku/utils/side_files.h"
 
 namespace {
@@ -108,6 +109,18 @@ int Record(const std::string& dir) {
               frame + 1);
     }
   }
+
+  // The plain tag-walking save and load give the very bytes that the layout copies gave.
+  VEKUSS_UsePlainPath(true);
+  for (int start : Starts()) {
+    Emulator::LoadUncompressed(&states[start]);
+    Compare("state saved by the plain path", State(), states[start], start, start);
+    for (int frame = start; frame < kFrames && frame < start + kRun; frame++) {
+      Emulator::Step(script[frame]);
+      Compare("state saved by the plain path", State(), states[frame + 1], start, frame + 1);
+    }
+  }
+  VEKUSS_UsePlainPath(false);
 
   if (!Util::WriteFileBytes(dir + "/script.bin", script)) return 1;
   for (int frame = 0; frame <= kFrames; frame++) {

@@ -15,7 +15,7 @@ struct FakeConsole {
   static inline State state;
   static inline int frames = 0;
 
-  static void Save(State* out) { out->insert(out->end(), state.begin(), state.end()); }
+  static void Save(State* out) { *out = state; }
   static void Load(const State* in) { state = *in; }
   static void Step(uint8 input) {
     frames++;
@@ -90,6 +90,36 @@ TEST_F(StateCacheTest, TheKeyIsTheInputAndEveryByteOfTheState) {
     EXPECT_EQ(FakeConsole::state, Stepped(step.start, step.input));
   }
   EXPECT_EQ(cache_.misses(), 4u);
+}
+
+TEST_F(StateCacheTest, AStepOnFromTheLastResultIsTheSameEntryAsFromItsBytes) {
+  const State start = FakeConsole::state;
+  EXPECT_TRUE(StepFrom(start, 1));
+  const State middle = FakeConsole::state;
+  // Stepping on from where the machine was left, then reaching the same bytes another way.
+  cache_.CachingStep(2, kFake);
+  const State end = FakeConsole::state;
+  EXPECT_EQ(end, Stepped(middle, 2));
+  EXPECT_FALSE(StepFrom(middle, 2));
+  EXPECT_EQ(FakeConsole::state, end);
+  EXPECT_FALSE(StepFrom(start, 1));
+  EXPECT_EQ(FakeConsole::state, middle);
+  // The machine was changed after the last step: not the same start.
+  FakeConsole::state[0] ^= 1;
+  EXPECT_TRUE(StepFrom(FakeConsole::state, 2));
+
+  // A long chain evicts entries whose results are the starts of the entries after them.
+  FakeConsole::state = start;
+  std::vector<State> chain = {start};
+  for (int i = 0; i < 8; i++) {
+    cache_.CachingStep(3, kFake);
+    chain.push_back(FakeConsole::state);
+  }
+  for (size_t i = 0; i + 1 < chain.size(); i++) {
+    StepFrom(chain[i], 3);
+    EXPECT_EQ(FakeConsole::state, chain[i + 1]) << i;
+  }
+  EXPECT_LE(cache_.count(), 5u);
 }
 
 TEST_F(StateCacheTest, EvictionKeepsTheLimitMostRecentlyUsed) {

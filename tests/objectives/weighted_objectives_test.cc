@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 #include <string>
@@ -83,6 +84,53 @@ TEST(WeightedObjectivesTest, ComparisonsAddTheWeightsInEitherDirection) {
     EXPECT_DOUBLE_EQ(set->Evaluate(a, b), set->WeightedLess(a, b) - set->WeightedLess(b, a));
   }
   EXPECT_EQ(WeightedObjectives().WeightedLess(Ram({1}), Ram({2})), 0.0);
+}
+
+// Scoring by the differing bytes gives the very doubles that a walk of every objective gives.
+TEST(WeightedObjectivesTest, ScoringByDifferingBytesMatchesTheWalkBitForBit) {
+  std::mt19937 random(11);
+  auto location = [&](int hot) { return static_cast<int>(random() % hot); };
+  // Objectives crowd on a few hot bytes, so that several share each, and some list a byte
+  // twice; their weights are of all magnitudes, so that the order of the sums shows.
+  std::vector<std::vector<int>> objectives;
+  for (int i = 0; i < 300; i++) {
+    std::vector<int> objective;
+    const int length = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < length; k++) objective.push_back(location(k == 0 ? 64 : 2048));
+    if (i % 17 == 0) objective.push_back(objective[0]);
+    objectives.push_back(objective);
+  }
+  WeightedObjectives set(objectives);
+  std::vector<Memory> run;
+  Memory m = Ram({});
+  for (int frame = 0; frame < 40; frame++) {
+    for (int k = 0; k < 30; k++)
+      m[location(frame % 2 ? 64 : 2048)] = static_cast<uint8_t>(random());
+    run.push_back(m);
+  }
+  set.WeightByExamples(run);
+
+  int scored = 0;
+  auto both = [&](const Memory& a, const Memory& b) {
+    WeightedObjectives::UsePlainScoring(true);
+    const double plain[] = {set.Evaluate(a, b), set.WeightedLess(a, b)};
+    WeightedObjectives::UsePlainScoring(false);
+    const double fast[] = {set.Evaluate(a, b), set.WeightedLess(a, b)};
+    for (int k = 0; k < 2; k++) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(fast[k]), std::bit_cast<uint64_t>(plain[k]));
+    }
+    if (plain[0] != 0.0) scored++;
+  };
+  for (size_t i = 0; i + 1 < run.size(); i++) {
+    both(run[i], run[i + 1]);
+    both(run[i + 1], run[i]);
+    both(run[i], run[i]);
+  }
+  // A memory that differs everywhere touches every objective.
+  Memory inverted = run.back();
+  for (uint8_t& byte : inverted) byte = static_cast<uint8_t>(~byte);
+  both(run.front(), inverted);
+  EXPECT_GT(scored, 20);
 }
 
 TEST(WeightedObjectivesTest, NormalizedRankCountsTheObservationsBelow) {

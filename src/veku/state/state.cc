@@ -186,6 +186,173 @@ bool ReadStateChunk(EMUFILE* is, SFORMAT* sf, uint32 size) {
   return true;
 }
 
+// ---- The fixed layout
+//
+// Once a game is loaded and its tables registered, every raw stream has the same chunks, entries,
+// tags and lengths; only the entries' bytes differ. The layout is worked out once and kept until
+// the registry changes, so that a save copies each row's bytes into place behind its header, and
+// a load of a stream with the same headers copies them back: no tag searches, and nothing
+// allocated when the buffer is kept from one save to the next. The plain writer and reader stay
+// the reference: a test compares the two on every board, and a stream of any other layout (an
+// older build's, a foreign or a damaged one) still goes through the plain reader.
+
+// One saved row: where its entry's bytes lie in the stream, and the entry's header, tag then
+// little-endian length, as the stream holds it.
+struct PlannedRow {
+  const SFORMAT* row;
+  uint32 offset;
+  std::array<uint8, kEntryHeaderSize> header;
+};
+
+struct StatePlan {
+  bool valid = false;
+  // The whole stream with every entry's bytes zero: the chunk and entry headers in place.
+  std::vector<uint8> headers;
+  // Where each chunk's 5-byte header starts.
+  std::vector<uint32> chunkOffsets;
+  std::vector<PlannedRow> rows;
+  // The registry chunk's first row; the save hooks run around the rows from here on.
+  size_t firstRegistryRow = 0;
+};
+
+StatePlan plan;
+bool usePlainPath = false;
+
+// The chunks of the raw stream, in the order WriteStateChunks writes them.
+struct SavedChunk {
+  int type;
+  SFORMAT* table;
+};
+
+void PutLittleEndian32(uint8* at, uint32 value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8>(value >> (8 * i));
+}
+
+void BuildPlan() {
+  const SavedChunk chunks[] = {
+      {kChunkCpu, SFCPU},
+      {kChunkCpuTiming, SFCPUC},
+      {kChunkPpu, VEKUPPU_STATEINFO},
+      {kChunkNewPpu, VEKU_NEWPPU_STATEINFO},
+      {kChunkInput, VEKUCTRL_STATEINFO},
+      {kChunkSound, VEKUSND_STATEINFO},
+      {kChunkRegistry, SFMDATA},
+  };
+  plan.headers.clear();
+  plan.chunkOffsets.clear();
+  plan.rows.clear();
+  for (const SavedChunk& chunk : chunks) {
+    if (chunk.table == SFMDATA) plan.firstRegistryRow = plan.rows.size();
+    const uint32 chunkAt = static_cast<uint32>(plan.headers.size());
+    plan.chunkOffsets.push_back(chunkAt);
+    plan.headers.resize(chunkAt + kChunkHeaderSize);
+    plan.headers[chunkAt] = static_cast<uint8>(chunk.type);
+    ForEachRow(chunk.table, [&](const SFORMAT& row) {
+      const uint32 size = row.sizeWord & STATE_SIZE_MASK;
+      PlannedRow planned = {&row, static_cast<uint32>(plan.headers.size()) + kEntryHeaderSize, {}};
+      const StateTag tag = TagOf(row.tagName);
+      std::copy(tag.begin(), tag.end(), planned.header.begin());
+      PutLittleEndian32(planned.header.data() + tag.size(), size);
+      plan.headers.insert(plan.headers.end(), planned.header.begin(), planned.header.end());
+      plan.headers.resize(plan.headers.size() + size);
+      plan.rows.push_back(planned);
+      return false;
+    });
+    const uint32 chunkSize = static_cast<uint32>(plan.headers.size()) - chunkAt - kChunkHeaderSize;
+    PutLittleEndian32(plan.headers.data() + chunkAt + 1, chunkSize);
+  }
+  plan.valid = true;
+}
+
+const StatePlan& CurrentPlan() {
+  if (!plan.valid) BuildPlan();
+  return plan;
+}
+
+// Copies the rows [first, last) of the plan into the stream.
+void CopyRowsOut(const StatePlan& p, size_t first, size_t last, uint8* stream) {
+  for (size_t i = first; i < last; ++i) {
+    const PlannedRow& planned = p.rows[i];
+    const uint8* data = RowData(*planned.row);
+    if (data == nullptr) continue;  // stays zero, as the plain writer leaves it
+    const uint32 size = planned.row->sizeWord & STATE_SIZE_MASK;
+    uint8* to = stream + planned.offset;
+    std::memcpy(to, data, size);
+    if (kBigEndianHost && (planned.row->sizeWord & STATE_FLAG_MULTIBYTE)) FlipByteOrder(to, size);
+  }
+}
+
+// Writes the rows [first, last) of the plan, headers and bytes, over a stream of the plan's
+// length whose bytes may be anything.
+void WriteRowsOver(const StatePlan& p, size_t first, size_t last, uint8* stream) {
+  for (size_t i = first; i < last; ++i) {
+    const PlannedRow& planned = p.rows[i];
+    const uint32 size = planned.row->sizeWord & STATE_SIZE_MASK;
+    uint8* to = stream + planned.offset;
+    std::memcpy(to - kEntryHeaderSize, planned.header.data(), kEntryHeaderSize);
+    const uint8* data = RowData(*planned.row);
+    if (data == nullptr) {
+      std::memset(to, 0, size);
+      continue;
+    }
+    std::memcpy(to, data, size);
+    if (kBigEndianHost && (planned.row->sizeWord & STATE_FLAG_MULTIBYTE)) FlipByteOrder(to, size);
+  }
+}
+
+// The plain writer's stream, written from the plan. A buffer that has the stream's length
+// already is written over in place: clearing or copying the whole of it first would cost more
+// than the rows themselves.
+void SaveByPlan(std::vector<uint8>* out) {
+  VEKUPPU_SaveState();
+  VEKUSND_SaveState();
+  const StatePlan& p = CurrentPlan();
+  if (out->size() == p.headers.size()) {
+    uint8* stream = out->data();
+    for (uint32 at : p.chunkOffsets) {
+      std::memcpy(stream + at, p.headers.data() + at, kChunkHeaderSize);
+    }
+    WriteRowsOver(p, 0, p.firstRegistryRow, stream);
+    if (SPreSave) SPreSave();
+    WriteRowsOver(p, p.firstRegistryRow, p.rows.size(), stream);
+  } else {
+    out->assign(p.headers.begin(), p.headers.end());
+    CopyRowsOut(p, 0, p.firstRegistryRow, out->data());
+    if (SPreSave) SPreSave();
+    CopyRowsOut(p, p.firstRegistryRow, p.rows.size(), out->data());
+  }
+  if (SPostSave) SPostSave();
+}
+
+// Whether the stream has exactly the plan's chunks and entries. Then the plain reader would put
+// the n-th entry into the n-th row and read every chunk without error.
+bool HasPlannedLayout(const StatePlan& p, const std::vector<uint8>& in) {
+  if (in.size() != p.headers.size()) return false;
+  for (uint32 at : p.chunkOffsets) {
+    if (std::memcmp(in.data() + at, p.headers.data() + at, kChunkHeaderSize) != 0) return false;
+  }
+  for (const PlannedRow& planned : p.rows) {
+    if (std::memcmp(in.data() + planned.offset - kEntryHeaderSize, planned.header.data(),
+                    kEntryHeaderSize) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the plain reader does with a stream of the plan's layout.
+void LoadByPlan(const StatePlan& p, const std::vector<uint8>& in) {
+  for (const PlannedRow& planned : p.rows) {
+    uint8* data = RowData(*planned.row);
+    if (data == nullptr) continue;  // the plain reader skips such an entry
+    const uint32 size = planned.row->sizeWord & STATE_SIZE_MASK;
+    std::memcpy(data, in.data() + planned.offset, size);
+    if (kBigEndianHost && (planned.row->sizeWord & STATE_FLAG_MULTIBYTE)) FlipByteOrder(data, size);
+  }
+  // The sound chunk was read.
+  resetDMCacc = 0;
+}
+
 }  // namespace
 
 uint32 WriteStateChunks(EMUFILE* os) {
@@ -257,6 +424,7 @@ void AddExState(void* v, uint32 s, int type, const char* desc) {
                         desc != nullptr ? tag.c_str() : nullptr};
   ++SFEXINDEX;
   SFMDATA[SFEXINDEX] = {};
+  plan.valid = false;
 }
 
 void ResetExState(void (*PreSave)(), void (*PostSave)()) {
@@ -265,6 +433,7 @@ void ResetExState(void (*PreSave)(), void (*PostSave)()) {
   SFEXINDEX = 0;
   SPreSave = PreSave;
   SPostSave = PostSave;
+  plan.valid = false;
 }
 
 // ---- Chunks
@@ -369,7 +538,22 @@ bool ReadStateChunks(EMUFILE* is, int32 totalsize) {
 
 // ---- Raw stream
 
+void VEKUSS_UsePlainPath(bool plain) { usePlainPath = plain; }
+
+bool VEKUSS_SaveRAWOver(std::vector<uint8>* out) {
+  if (usePlainPath) {
+    out->clear();
+    return VEKUSS_SaveRAW(out);
+  }
+  SaveByPlan(out);
+  return true;
+}
+
 bool VEKUSS_SaveRAW(std::vector<uint8>* out) {
+  if (!usePlainPath && out->empty()) {
+    SaveByPlan(out);
+    return true;
+  }
   EMUFILE_MEMORY os(out);
   const uint32 total = WriteStateChunks(&os);
   if (total != static_cast<uint32>(os.size())) {
@@ -380,8 +564,15 @@ bool VEKUSS_SaveRAW(std::vector<uint8>* out) {
 }
 
 bool VEKUSS_LoadRAW(std::vector<uint8>* in) {
-  EMUFILE_MEMORY is(in);
   VEKUMOV_PreLoad();
   VEKU_BeginMappingLoad();
+  if (!usePlainPath) {
+    const StatePlan& p = CurrentPlan();
+    if (HasPlannedLayout(p, *in)) {
+      LoadByPlan(p, *in);
+      return FinishStateLoad(true);
+    }
+  }
+  EMUFILE_MEMORY is(in);
   return FinishStateLoad(ReadStateChunks(&is, static_cast<int32>(in->size())));
 }

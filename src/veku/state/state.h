@@ -68,9 +68,17 @@ void ResetExState(void (*PreSave)(), void (*PostSave)());
 
 // Writes the state into *out, which must come empty.
 bool VEKUSS_SaveRAW(std::vector<uint8>* out);
+// Replaces *out with the state. A buffer that holds a state of this game already is written over
+// in place, with nothing allocated or cleared: the cheap way to save into the same buffer again.
+bool VEKUSS_SaveRAWOver(std::vector<uint8>* out);
 // Restores the state from the whole of *in, which is never changed. False when the stream is
 // damaged; then the machine may be partly restored.
 bool VEKUSS_LoadRAW(std::vector<uint8>* in);
+// The raw stream's layout is worked out once per registry (a table's rows must not change once
+// it is registered) and saves and loads copy by it; a stream of another layout is read by tags.
+// With true, every raw save and load takes the plain tag-walking path instead, so that a test can
+// compare the two. Not a user option.
+void VEKUSS_UsePlainPath(bool plain);
 
 // Chunk writer and reader, shared with the state file form. ReadStateChunks reads at most
 // totalsize bytes and never past the stream's end; false when a chunk or entry is cut short or

@@ -274,5 +274,103 @@ TEST_F(RegistryTest, RamAndRegistersComeBack) {
   for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], stream[i]) << "at " << i;
 }
 
+// Raw saves and loads copy by a layout worked out once; the plain tag walk is their twin.
+uint8 hooked = 0;
+
+class PlainTwinTest : public RegistryTest {
+ protected:
+  void TearDown() override {
+    VEKUSS_UsePlainPath(false);
+    RegistryTest::TearDown();
+  }
+
+  static Bytes SaveBy(bool plain) {
+    VEKUSS_UsePlainPath(plain);
+    X.A = 0x11;  // the hook changes it after the CPU's chunk is written
+    Bytes out = Save();
+    VEKUSS_UsePlainPath(false);
+    return out;
+  }
+  static Bytes SaveOverBy(bool plain, Bytes out) {
+    VEKUSS_UsePlainPath(plain);
+    X.A = 0x11;
+    EXPECT_TRUE(VEKUSS_SaveRAWOver(&out));
+    VEKUSS_UsePlainPath(false);
+    return out;
+  }
+};
+
+TEST_F(PlainTwinTest, SavesWriteThePlainBytes) {
+  uint16 wide = 0xBEEF;
+  uint8 same[3] = {1, 2, 3};
+  uint8 other = 9;
+  uint8* unset = nullptr;
+  std::array<uint8, 5> buffer = {5, 4, 3, 2, 1};
+  uint8* set = buffer.data();
+  SFORMAT inner[] = {StateRow("SAME", other), StateIndirect("NULP", &unset, 6), {}};
+  SFORMAT table[] = {StateRow("SAME", same),        StateLink(inner),
+                     StateBytes("ZERO", &other, 0), StateIndirect("BUF", &set, 5),
+                     StateRow("HOOK", hooked),      {}};
+  ResetExState([] { hooked = 0x5A, X.A = 0x99; }, [] { hooked = 0; });
+  AddExState(&wide, 2, 1, "WIDE");
+  AddExState(table, STATE_SIZE_LINK, 0, nullptr);
+  const Bytes plain = SaveBy(true);
+  EXPECT_EQ(SaveBy(false), plain);
+  // Written over a buffer of the same length holding anything, or of another length.
+  EXPECT_EQ(SaveOverBy(false, Bytes(plain.size(), 0xEE)), plain);
+  EXPECT_EQ(SaveOverBy(false, Bytes(3, 0xEE)), plain);
+  EXPECT_EQ(SaveOverBy(true, Bytes(plain.size(), 0xEE)), plain);
+
+  // A change of the registry changes the layout.
+  uint8 late = 0x42;
+  AddExState(&late, 1, 0, "LATE");
+  const Bytes longer = SaveBy(true);
+  EXPECT_EQ(longer.size(), plain.size() + 9);
+  EXPECT_EQ(SaveBy(false), longer);
+  EXPECT_EQ(SaveOverBy(false, plain), longer);
+  ResetExState(nullptr, nullptr);
+  EXPECT_EQ(SaveBy(false), SaveBy(true));
+}
+
+TEST_F(PlainTwinTest, LoadsRestoreWhatThePlainReaderRestores) {
+  uint16 wide = 0;
+  uint8 same[3] = {};
+  uint8 other = 0;
+  SFORMAT inner[] = {StateRow("SAME", other), {}};
+  SFORMAT table[] = {StateRow("SAME", same), StateLink(inner), {}};
+  AddExState(&wide, 2, 1, "WIDE");
+  AddExState(table, STATE_SIZE_LINK, 0, nullptr);
+  wide = 0x1234, same[2] = 7, other = 8;
+  Bytes stream = Save();
+  // The same layout, and one of another order, which only the plain reader can take.
+  Bytes reordered;
+  for (const Chunk& c : Chunks(stream)) {
+    if (c.type == 16) continue;
+    AppendChunk(reordered, c.type, Payload(stream, c));
+  }
+  Bytes registry;
+  for (const Bytes& entry :
+       {Entry("SAME", {0, 0, 9}), Entry("SAME", {10}), Entry("WIDE", {0x21, 0x43})}) {
+    registry.insert(registry.end(), entry.begin(), entry.end());
+  }
+  AppendChunk(reordered, 16, registry);
+  for (Bytes* in : {&stream, &reordered}) {
+    Bytes restored[2];
+    for (bool plain : {true, false}) {
+      wide = 0, same[2] = 0, other = 0;
+      resetDMCacc = 5;
+      VEKUSS_UsePlainPath(plain);
+      EXPECT_TRUE(VEKUSS_LoadRAW(in));
+      VEKUSS_UsePlainPath(false);
+      EXPECT_EQ(resetDMCacc, 0);
+      restored[plain] = Save();
+    }
+    EXPECT_EQ(restored[0], restored[1]);
+  }
+  EXPECT_EQ(wide, 0x4321);
+  EXPECT_EQ(same[2], 9);
+  EXPECT_EQ(other, 10);
+}
+
 }  // namespace
 }  // namespace state_test
