@@ -64,11 +64,19 @@ void Emulate(uint8 input, int skip) {
   VEKUI_Emulate(skip == kSkipNone ? &picture : nullptr, &sound, &sound_size, skip);
 }
 
+// A step of the cache: nobody sees its picture, since a hit draws none either, so it draws
+// none. Its state is that of Step.
+void StepUnseen(uint8 input) {
+  VEKUPPU_SkipPicture(true);
+  Emulator::Step(input);
+  VEKUPPU_SkipPicture(false);
+}
+
 // What the cache needs of the console.
 constexpr StateCache::Machine kConsole = {
     .save = Emulator::SaveUncompressed,
     .load = Emulator::LoadUncompressed,
-    .step = Emulator::Step,
+    .step = StepUnseen,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // Position p counts dots from the line start. Tile step k covers positions 8k to 8k + 7; steps 0
 // and 1 only fill the shift registers, step k >= 2 outputs screen pixels 8 (k - 2) onwards, so
 // screen pixel x is output at position x + 16.
+#include <algorithm>
 #include <cstring>
 
 #include "veku/cart/cart.h"
@@ -98,6 +99,12 @@ void ShiftIn(PpuState& s, const TileFetch& t) {
 // Coarse X step: wraps at 32 tiles into the other horizontal name table.
 uint32 StepCoarseX(uint32 a) { return (a & 0x1F) == 0x1F ? a ^ 0x41F : a + 1; }
 
+// The same step taken n times: each wrap switches the table once.
+uint32 StepCoarseX(uint32 a, int32 n) {
+  const uint32 x = (a & 0x1F) + static_cast<uint32>(n);
+  return ((a & ~0x1Fu) | (x & 0x1F)) ^ (((x >> 5) & 1) << 10);
+}
+
 // The 8 pixels that the shift registers hold for the next output tile. Background colour 0
 // reads the backdrop entries, which carry the transparency mark during the tile loop.
 void EmitTile(const PpuState& s, uint8* out) {
@@ -107,22 +114,37 @@ void EmitTile(const PpuState& s, uint8* out) {
   for (int k = 0; k < 8; ++k) out[k] = s.PALRAM[(d >> (4 * k)) & 0xF];
 }
 
-// The tile steps from firsttile to lasttile - 1 with rendering on. Returns the address after the
-// last step.
-uint32 DrawTiles(int32 lasttile, uint32 vofs) {
+// The shift registers keep 32 bits, a byte a tile: after four fetches nothing of the earlier
+// ones is left in them.
+constexpr int32 kFetchesKept = 4;
+
+// The tile steps from firsttile to lasttile - 1 with rendering on, for one kind of fetch, so that
+// the choice is made once per call. Returns the address after the last step.
+template <TileKind kind>
+uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   uint32 a = s.RefreshAddr;
-  const TileKind kind = ChooseTileKind();
+  int32 first = w.firsttile;
+  // Shortcut for a line that writes no pixels: only the last fetches can still be seen, in the
+  // shift registers, so the earlier ones just step the address. A hooked board sees every fetch.
+  if (!w.emit && kind != TileKind::kHooked) {
+    const int32 skipped = lasttile - kFetchesKept - first;
+    if (skipped > 0) {
+      a = StepCoarseX(a, skipped);
+      w.Pline += 8 * std::max(0, first + skipped - std::max(2, first));
+      first += skipped;
+    }
+  }
   // For the split-or-normal choice: tiles left of the split tile are split tiles, or those
   // right of it with the side bit.
-  int32 split_count = (MMC5HackSPMode & 0x1F) - w.firsttile;
+  int32 split_count = (MMC5HackSPMode & 0x1F) - first;
   const bool split_right = MMC5HackSPMode & 0x40;
   if (kind == TileKind::kHooked) w.norecurse = 1;
 
-  for (int32 step = w.firsttile; step < lasttile; ++step) {
+  for (int32 step = first; step < lasttile; ++step) {
     if (step >= 2) {
-      EmitTile(s, w.Pline);
+      if (w.emit) EmitTile(s, w.Pline);
       w.Pline += 8;
     }
     TileFetch t;
@@ -163,12 +185,31 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+uint32 DrawTiles(int32 lasttile, uint32 vofs) {
+  switch (ChooseTileKind()) {
+    case TileKind::kPlain:
+      return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
+    case TileKind::kHooked:
+      return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
+    case TileKind::kMmc5:
+      return DrawTilesOf<TileKind::kMmc5>(lasttile, vofs);
+    case TileKind::kExtendedAttribute:
+      return DrawTilesOf<TileKind::kExtendedAttribute>(lasttile, vofs);
+    case TileKind::kSplit:
+      return DrawTilesOf<TileKind::kSplit>(lasttile, vofs);
+    case TileKind::kMmc5OrSplit:
+      return DrawTilesOf<TileKind::kMmc5OrSplit>(lasttile, vofs);
+  }
+  return ppu_state.RefreshAddr;
+}
+
 void FillBackdrop(uint8* out, int32 bytes) {
   std::memset(out, ppu_state.PALRAM[0] | kTransparent, static_cast<size_t>(bytes));
 }
 
 void CallInputHook(int32 lasttile) {
   PpuScratch& w = ppu_scratch;
+  if (!w.drawing) return;
   InputScanlineHook(w.Plinef, w.spork ? w.sprlinebuf.data() : nullptr,
                     static_cast<uint32>(w.linestartts), lasttile * 8 - kFirstPixelPosition);
 }
@@ -177,8 +218,12 @@ void CallInputHook(int32 lasttile) {
 
 void ResetRL(uint8* row) {
   PpuScratch& w = ppu_scratch;
-  std::memset(row, 0xFF, kLinePixels);
-  InputScanlineHook(nullptr, nullptr, 0, 0);
+  // Sprite 0 is armed for the whole line or not at all: only the line before arms it.
+  w.emit = w.drawing || ppu_state.sphitx != kNoSpriteHit;
+  if (!w.drawing) row = w.spare_row.data();
+  if (w.emit) std::memset(row, 0xFF, kLinePixels);
+  // Without a light gun, which makes every frame drawn, the input hook does nothing.
+  if (w.drawing) InputScanlineHook(nullptr, nullptr, 0, 0);
   w.Plinef = w.Pline = row;
   w.firsttile = 0;
   // The scheduled end of the CPU's last slice, which may have run over by part of an
@@ -215,7 +260,7 @@ void RefreshLine(int32 p) {
   if (!RenderingOn()) {
     // All steps, the two fetch-only ones included, write the backdrop: a whole line writes 272
     // bytes, and the 16 extra fall into the next row before it starts, or into the spare rows.
-    FillBackdrop(w.Pline, numtiles * 8);
+    if (w.emit) FillBackdrop(w.Pline, numtiles * 8);
     w.Pline += numtiles * 8;
     w.firsttile = lasttile;
     if (p >= kFixPosition && w.tofix) {
@@ -231,10 +276,10 @@ void RefreshLine(int32 p) {
   s.RefreshAddr = DrawTiles(lasttile, vofs);
   for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
 
-  if (w.firsttile <= 2 && 2 < lasttile && !(s.PPU[1] & kPpuMaskBackgroundLeft)) {
+  if (w.emit && w.firsttile <= 2 && 2 < lasttile && !(s.PPU[1] & kPpuMaskBackgroundLeft)) {
     FillBackdrop(w.Plinef, 8);
   }
-  if (!(s.PPU[1] & kPpuMaskBackground)) {
+  if (w.emit && !(s.PPU[1] & kPpuMaskBackground)) {
     int32 start = w.firsttile - 2;
     int32 count = numtiles;
     if (start < 0) {

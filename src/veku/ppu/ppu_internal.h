@@ -41,6 +41,13 @@ struct PpuScratch {
 
   uint8 deemp = 0;                  // emphasis now, mask >> 5
   std::array<int32, 8> deempcnt{};  // lines drawn this frame per emphasis value
+
+  // An undrawn frame (VEKUPPU_SkipPicture) composes nothing but the lines on which sprite 0 can
+  // hit, since only its hit test reads the row back; those go to spare_row, not to XBuf. A row
+  // is written up to 34 tile steps of 8 bytes from its start.
+  bool drawing = true;  // this frame draws its picture
+  bool emit = true;     // this line writes pixels
+  std::array<uint8, kTileSteps * 8> spare_row{};
 };
 extern PpuScratch ppu_scratch;
 
@@ -115,7 +122,9 @@ void HorizontalReload();
 
 // Sprites (sprites.cc).
 void EvaluateSprites(int32 line);
+void CountSprites(int32 line);
 void DrawSpriteLine();
+void ArmSpriteZero();
 void CopySpriteLine(uint8* row);
 void CheckSpriteHit(int32 p);
 
