@@ -89,11 +89,18 @@ TileKind ChooseTileKind() {
   return TileKind::kPlain;
 }
 
+// The shift registers, held in locals for a run of tile steps and written back after it, so that
+// the pixel stores in between cannot make the compiler reload them.
+struct ShiftRegisters {
+  uint32 low, high;  // pattern planes
+  uint32 attributes;
+};
+
 // Moves the two fetched pattern bytes and the palette into the shift registers.
-void ShiftIn(PpuState& s, const TileFetch& t) {
-  s.atlatch = (s.atlatch >> 2) | (t.palette << 2);
-  s.pshift[0] = (s.pshift[0] << 8) | t.pattern[0];
-  s.pshift[1] = (s.pshift[1] << 8) | t.pattern[8];
+void ShiftIn(ShiftRegisters& r, const TileFetch& t) {
+  r.attributes = (r.attributes >> 2) | (t.palette << 2);
+  r.low = (r.low << 8) | t.pattern[0];
+  r.high = (r.high << 8) | t.pattern[8];
 }
 
 // Coarse X step: wraps at 32 tiles into the other horizontal name table.
@@ -107,11 +114,11 @@ uint32 StepCoarseX(uint32 a, int32 n) {
 
 // The 8 pixels that the shift registers hold for the next output tile. Background colour 0
 // reads the backdrop entries, which carry the transparency mark during the tile loop.
-void EmitTile(const PpuState& s, uint8* out) {
-  const uint32 shift = 8 - s.XOffset;
-  const uint32 d = ppulut1[(s.pshift[0] >> shift) & 0xFF] | ppulut2[(s.pshift[1] >> shift) & 0xFF] |
-                   ppulut3[s.XOffset | (s.atlatch << 3)];
-  for (int k = 0; k < 8; ++k) out[k] = s.PALRAM[(d >> (4 * k)) & 0xF];
+void EmitTile(const ShiftRegisters& r, uint32 fine_x, const uint8* palette, uint8* out) {
+  const uint32 shift = 8 - fine_x;
+  const uint32 d = ppulut1[(r.low >> shift) & 0xFF] | ppulut2[(r.high >> shift) & 0xFF] |
+                   ppulut3[fine_x | (r.attributes << 3)];
+  for (int k = 0; k < 8; ++k) out[k] = palette[(d >> (4 * k)) & 0xF];
 }
 
 // The shift registers keep 32 bits, a byte a tile: after four fetches nothing of the earlier
@@ -142,10 +149,14 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   const bool split_right = MMC5HackSPMode & 0x40;
   if (kind == TileKind::kHooked) w.norecurse = 1;
 
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  uint8* out = w.Pline;
+  const bool emit = w.emit;
+  const uint32 fine_x = s.XOffset;
   for (int32 step = first; step < lasttile; ++step) {
     if (step >= 2) {
-      if (w.emit) EmitTile(s, w.Pline);
-      w.Pline += 8;
+      if (emit) EmitTile(r, fine_x, s.PALRAM, out);
+      out += 8;
     }
     TileFetch t;
     switch (kind) {
@@ -177,10 +188,14 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
         break;
       }
     }
-    ShiftIn(s, t);
+    ShiftIn(r, t);
     a = StepCoarseX(a);
     if (kind == TileKind::kHooked) PPU_hook(0x2000 | (a & 0xFFF));
   }
+  s.pshift[0] = r.low;
+  s.pshift[1] = r.high;
+  s.atlatch = r.attributes;
+  w.Pline = out;
   w.norecurse = 0;
   return a;
 }
@@ -209,7 +224,7 @@ void FillBackdrop(uint8* out, int32 bytes) {
 
 void CallInputHook(int32 lasttile) {
   PpuScratch& w = ppu_scratch;
-  if (!w.drawing) return;
+  if (!w.input_hook) return;
   InputScanlineHook(w.Plinef, w.spork ? w.sprlinebuf.data() : nullptr,
                     static_cast<uint32>(w.linestartts), lasttile * 8 - kFirstPixelPosition);
 }
@@ -222,8 +237,7 @@ void ResetRL(uint8* row) {
   w.emit = w.drawing || ppu_state.sphitx != kNoSpriteHit;
   if (!w.drawing) row = w.spare_row.data();
   if (w.emit) std::memset(row, 0xFF, kLinePixels);
-  // Without a light gun, which makes every frame drawn, the input hook does nothing.
-  if (w.drawing) InputScanlineHook(nullptr, nullptr, 0, 0);
+  if (w.input_hook) InputScanlineHook(nullptr, nullptr, 0, 0);
   w.Plinef = w.Pline = row;
   w.firsttile = 0;
   // The scheduled end of the CPU's last slice, which may have run over by part of an

@@ -32,10 +32,6 @@ constexpr int32 kPatternFetchPairs = 42;  // hook calls of the pre-render line's
 bool IsNsf() { return GameInfo && GameInfo->type == GIT_NSF; }
 
 bool picture_skipped = false;
-bool plain_path = false;
-
-// Decided once at the start of a frame, so that a frame is drawn whole or not at all.
-bool PictureWanted() { return !picture_skipped || plain_path || InputScanlineHookWanted(); }
 
 // Calls the scanline hook unless 8x8 sprites and the background both fetch from $1000, the one
 // case in which the board would see no rising address line.
@@ -178,13 +174,15 @@ void RunDots(int32 dots) { X6502_RunDebug(dots); }
 
 void VEKUPPU_SkipPicture(bool skip) { picture_skipped = skip; }
 
-void VEKUPPU_UsePlainPath(bool plain) { plain_path = plain; }
+void VEKUPPU_UsePlainPath(bool plain) { ppu_plain_path = plain; }
 
 int32 VEKUPPU_Loop(int skip) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   if (newppu && !IsNsf()) ZUVEZ_PPU_Loop(skip);
-  w.drawing = PictureWanted();
+  // Decided once a frame, so that a frame is drawn whole or not at all.
+  w.input_hook = InputScanlineHookWanted();
+  w.drawing = !picture_skipped || ppu_plain_path || w.input_hook;
   if (s.ppudead) {
     DeadFrame();
     return 1;

@@ -45,8 +45,9 @@ struct PpuScratch {
   // An undrawn frame (VEKUPPU_SkipPicture) composes nothing but the lines on which sprite 0 can
   // hit, since only its hit test reads the row back; those go to spare_row, not to XBuf. A row
   // is written up to 34 tile steps of 8 bytes from its start.
-  bool drawing = true;  // this frame draws its picture
-  bool emit = true;     // this line writes pixels
+  bool drawing = true;     // this frame draws its picture
+  bool emit = true;        // this line writes pixels
+  bool input_hook = true;  // a device reads the picture line by line
   std::array<uint8, kTileSteps * 8> spare_row{};
 };
 extern PpuScratch ppu_scratch;
@@ -86,6 +87,9 @@ inline constexpr std::array<uint8, 256> bitrevlut = [] {
   }
   return t;
 }();
+
+// Set by VEKUPPU_UsePlainPath: every shortcut off, every frame drawn.
+extern bool ppu_plain_path;
 
 extern int32 scanlines_per_frame;
 extern bool renderbg;

@@ -27,7 +27,7 @@ uint8* const* SpritePages() {
   return VPage;
 }
 
-// Shortcut for undrawn frames: how many sprites cover each line, kept for the sprite memory and
+// Shortcut: how many sprites cover each line, kept for the sprite memory and
 // height it was counted from and counted again whenever either differs. Games rewrite sprite
 // memory every frame, mostly with the same bytes, so most frames count once or never, where a
 // scan of all 64 sprites on every line is what evaluation costs.
@@ -74,6 +74,14 @@ uint32 SpriteRowAddress(uint8 tile, uint8 attributes, uint32 row, bool tall, uin
 void EvaluateSprites(int32 line) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
+  // Shortcut: most lines have no sprite, which the counts tell without a scan. A per-fetch hook
+  // sees the empty slots' fetches, so it gets the scan.
+  if (!PPU_hook && !ppu_plain_path && line >= 0 && line < kVisibleLines &&
+      CountedLines().count[line] == 0) {
+    w.numsprites = 0;
+    w.SpriteBlurp = 0;
+    return;
+  }
   const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
   const uint32 height = tall ? 16 : 8;
   const uint32 vofs = tall ? 0 : static_cast<uint32>(s.PPU[0] & kPpuCtrlSpriteTable) << 9;
@@ -119,7 +127,7 @@ void EvaluateSprites(int32 line) {
 // slot 0, filled whenever SpriteBlurp is set), and the slots are refilled before a drawn frame
 // reads them, since each frame starts with none. Boards with a per-fetch hook never come here.
 void CountSprites(int32 line) {
-  if (line < 0 || line >= kVisibleLines) {
+  if (line < 0 || line >= kVisibleLines || ppu_plain_path) {
     EvaluateSprites(line);
     return;
   }

@@ -683,7 +683,8 @@ TEST(StateTest, LoadBringsRestoredValuesIntoRange) {
 
 // A frame whose picture is skipped leaves what a drawn frame leaves: every state byte, every value
 // the CPU reads and every call a board's hook sees; and it leaves the picture as it was. The
-// scenes are those in which the picture feeds back: sprite 0's hit, pixel by pixel.
+// scenes are those in which the picture feeds back: sprite 0's hit, pixel by pixel. The plain
+// path, without any shortcut, leaves the same and draws the same picture.
 std::vector<uint32> seen;  // the reads of $2002 and the hooks' calls, in order
 
 void ReadStatus() { seen.push_back(Read(0x2002)); }
@@ -788,8 +789,10 @@ const UndrawnCase kUndrawnCases[] = {
      }},
 };
 
-std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_picture) {
+std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_picture,
+                                               bool plain = false) {
   SetUpScene(c.mask);
+  VEKUPPU_UsePlainPath(plain);
   seen.clear();
   c.setup();
   std::fill(XBuf, XBuf + kVideoBufferSize, 0x3C);
@@ -800,6 +803,7 @@ std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_p
     observed.push_back(SaveRows());
   }
   VEKUPPU_SkipPicture(false);
+  VEKUPPU_UsePlainPath(false);
   observed.emplace_back(seen.begin(), seen.end());
   for (uint32 v : seen) observed.back().push_back(static_cast<uint8>(v >> 8));
   GameHBIRQHook = nullptr;
@@ -811,21 +815,21 @@ std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_p
 TEST(UndrawnFrameTest, LeavesWhatADrawnFrameLeavesAndNoPicture) {
   for (const UndrawnCase& c : kUndrawnCases) {
     SCOPED_TRACE(c.name);
+    // The plain path draws even when the picture is skipped.
+    const auto plain = RunThreeFrames(c, true, true);
+    const std::vector<uint8> plain_picture(XBuf, XBuf + 256 * 240);
     const auto drawn = RunThreeFrames(c, false);
-    ASSERT_NE(std::count(XBuf, XBuf + 256 * 240, 0x3C), 256 * 240) << "the drawn frame drew";
+    EXPECT_EQ(std::vector<uint8>(XBuf, XBuf + 256 * 240), plain_picture);
+    EXPECT_NE(std::count(XBuf, XBuf + 256 * 240, 0x3C), 256 * 240) << "the drawn frame drew";
     const auto undrawn = RunThreeFrames(c, true);
     EXPECT_EQ(std::count(XBuf, XBuf + kVideoBufferSize, 0x3C), kVideoBufferSize);
-    ASSERT_EQ(undrawn.size(), drawn.size());
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(undrawn[i], drawn[i]) << i;
+    ASSERT_EQ(drawn.size(), plain.size());
+    ASSERT_EQ(undrawn.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(drawn[i], plain[i]) << i;
+      EXPECT_EQ(undrawn[i], plain[i]) << i;
+    }
   }
-}
-
-// The plain twin draws even when the picture is skipped.
-TEST(UndrawnFrameTest, PlainPathDraws) {
-  VEKUPPU_UsePlainPath(true);
-  const auto observed = RunThreeFrames(kUndrawnCases[0], true);
-  VEKUPPU_UsePlainPath(false);
-  EXPECT_EQ(Pixel(104, 51), kShown | kSpriteColour);
 }
 
 }  // namespace
