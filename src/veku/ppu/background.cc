@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
@@ -112,14 +116,36 @@ uint32 StepCoarseX(uint32 a, int32 n) {
   return ((a & ~0x1Fu) | (x & 0x1F)) ^ (((x >> 5) & 1) << 10);
 }
 
-// The 8 pixels that the shift registers hold for the next output tile. Background colour 0
-// reads the backdrop entries, which carry the transparency mark during the tile loop.
-void EmitTile(const ShiftRegisters& r, uint32 fine_x, const uint8* palette, uint8* out) {
+// The background palette entries of the 8 pixels that the shift registers hold for the next
+// output tile, pixel k in nibble k.
+uint32 TileEntries(const ShiftRegisters& r, uint32 fine_x) {
   const uint32 shift = 8 - fine_x;
-  const uint32 d = ppulut1[(r.low >> shift) & 0xFF] | ppulut2[(r.high >> shift) & 0xFF] |
-                   ppulut3[fine_x | (r.attributes << 3)];
-  for (int k = 0; k < 8; ++k) out[k] = palette[(d >> (4 * k)) & 0xF];
+  return ppulut1[(r.low >> shift) & 0xFF] | ppulut2[(r.high >> shift) & 0xFF] |
+         ppulut3[fine_x | (r.attributes << 3)];
 }
+
+// Writes a tile's pixels through the palette. Background colour 0 reads the backdrop entries,
+// which carry the transparency mark during the tile loop.
+struct LookUpPixels {
+  static void Write(uint32 entries, const uint8* palette, uint8* out) {
+    for (int k = 0; k < 8; ++k) out[k] = palette[(entries >> (4 * k)) & 0xF];
+  }
+};
+
+#if defined(__x86_64__)
+// Shortcut: the eight look-ups of a tile as one byte shuffle, for processors that have it. The
+// background palette is 16 bytes and each pixel's entry indexes it.
+struct ShufflePixels {
+  [[gnu::target("ssse3")]] static void Write(uint32 entries, const uint8* palette, uint8* out) {
+    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette));
+    const __m128i nibbles = _mm_cvtsi32_si128(static_cast<int>(entries));
+    const __m128i low = _mm_and_si128(nibbles, _mm_set1_epi8(0x0F));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(nibbles, 4), _mm_set1_epi8(0x0F));
+    const __m128i index = _mm_unpacklo_epi8(low, high);  // pixel k's entry in byte k
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table, index));
+  }
+};
+#endif
 
 // The shift registers keep 32 bits, a byte a tile: after four fetches nothing of the earlier
 // ones is left in them.
@@ -127,7 +153,7 @@ constexpr int32 kFetchesKept = 4;
 
 // The tile steps from firsttile to lasttile - 1 with rendering on, for one kind of fetch, so that
 // the choice is made once per call. Returns the address after the last step.
-template <TileKind kind>
+template <TileKind kind, class Pixels = LookUpPixels>
 uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
@@ -155,7 +181,7 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   const uint32 fine_x = s.XOffset;
   for (int32 step = first; step < lasttile; ++step) {
     if (step >= 2) {
-      if (emit) EmitTile(r, fine_x, s.PALRAM, out);
+      if (emit) Pixels::Write(TileEntries(r, fine_x), s.PALRAM, out);
       out += 8;
     }
     TileFetch t;
@@ -200,9 +226,25 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+#if defined(__x86_64__)
+// The plain tile loop with the shuffle, built for the processors that have it, with everything it
+// calls built into it.
+[[gnu::target("ssse3"), gnu::flatten]] uint32 DrawPlainTilesShuffled(int32 lasttile, uint32 vofs) {
+  return DrawTilesOf<TileKind::kPlain, ShufflePixels>(lasttile, vofs);
+}
+
+bool CanShuffle() {
+  static const bool can = __builtin_cpu_supports("ssse3");
+  return can;
+}
+#endif
+
 uint32 DrawTiles(int32 lasttile, uint32 vofs) {
   switch (ChooseTileKind()) {
     case TileKind::kPlain:
+#if defined(__x86_64__)
+      if (!ppu_plain_path && CanShuffle()) return DrawPlainTilesShuffled(lasttile, vofs);
+#endif
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
       return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);

@@ -689,8 +689,10 @@ std::vector<uint32> seen;  // the reads of $2002 and the hooks' calls, in order
 
 void ReadStatus() { seen.push_back(Read(0x2002)); }
 
-// Tiles 0-7 with rows of their own, in name and attribute tables that vary from tile to tile.
+// Tiles 0-7 with rows of their own, in name and attribute tables that vary from tile to tile,
+// in a background palette of 16 colours.
 void VariedTiles() {
+  for (int i = 1; i < 16; ++i) PALRAM[i] = static_cast<uint8>(i * 3 + 1);
   for (int i = 0; i < 8 * 16; ++i) machine::chr[i] = static_cast<uint8>(i * 37 + 11);
   for (int i = 0; i < 0x800; ++i) NTARAM[i] = static_cast<uint8>((i * 5 + i / 32) & 7);
   for (int t = 0; t < 2; ++t) {
