@@ -243,7 +243,10 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
   switch (ChooseTileKind()) {
     case TileKind::kPlain:
 #if defined(__x86_64__)
-      if (!ppu_plain_path && CanShuffle()) return DrawPlainTilesShuffled(lasttile, vofs);
+      // A line without pixels has nothing to shuffle.
+      if (ppu_scratch.emit && !ppu_plain_path && CanShuffle()) {
+        return DrawPlainTilesShuffled(lasttile, vofs);
+      }
 #endif
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
