@@ -7,6 +7,7 @@
 
 #include "emulator/emulator.h"
 #include "emulator/simplefm2.h"
+#include "veku/ppu/ppu.h"
 
 namespace {
 
@@ -71,21 +72,23 @@ TEST_F(DemoTest, TheScriptedMovieGetsThroughItsLevels) {
 }
 
 // Every frame of the play-through through the cache, which steps without drawing, gives the state
-// and memory of a drawn step. A drawn frame now and then in between shows the picture the drawn
-// run shows there, so no undrawn frame has changed what later pictures depend on; after an
-// undrawn frame the picture is still the last drawn one, as after a cache hit.
+// and memory of a step on the plain path. A drawn frame now and then in between shows the picture
+// the plain run shows there, so no undrawn frame has changed what later pictures depend on; after
+// an undrawn frame the picture is still the last drawn one, as after a cache hit.
 TEST_F(DemoTest, UndrawnFramesLeaveWhatDrawnFramesLeave) {
   constexpr size_t kDrawnEvery = 211;
   const Bytes& movie = *movie_;
   std::vector<Bytes> states;
   std::vector<Bytes> rams;
   std::vector<Bytes> images;
+  VEKUPPU_UsePlainPath(true);
   for (size_t frame = 0; frame < movie.size(); frame++) {
     Emulator::Step(movie[frame]);
     states.push_back(State());
     rams.push_back(Ram());
     if (frame % kDrawnEvery == 0) images.push_back(Image());
   }
+  VEKUPPU_UsePlainPath(false);
 
   Emulator::LoadUncompressed(power_on_);
   Emulator::ResetCache(movie.size() * 2, 10);

@@ -85,8 +85,8 @@ int32 VEKUPPU_Loop(int skip);
 // buffer keeps the last drawn frame. With a light gun attached frames are always drawn, since it
 // reads the picture.
 void VEKUPPU_SkipPicture(bool skip);
-// Draws every frame even when the picture is skipped: the plain twin of the above, for tests that
-// compare the two.
+// Turns the picture unit's shortcuts off and draws every frame even when the picture is skipped:
+// the plain twin of them all, for tests that compare the two.
 void VEKUPPU_UsePlainPath(bool plain);
 // The alternative frame loop: prints that it is not expected and stops the process.
 [[noreturn]] void ZUVEZ_PPU_Loop(int skip);
