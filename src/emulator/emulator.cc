@@ -72,11 +72,19 @@ void SaveOver(std::vector<uint8>* out) {
   }
 }
 
+// A step of the cache: nobody sees its picture, since a hit draws none either, so it draws
+// none. Its state is that of Step.
+void StepUnseen(uint8 input) {
+  VEKUPPU_SkipPicture(true);
+  Emulator::Step(input);
+  VEKUPPU_SkipPicture(false);
+}
+
 // What the cache needs of the console.
 constexpr StateCache::Machine kConsole = {
     .save = SaveOver,
     .load = Emulator::LoadUncompressed,
-    .step = Emulator::Step,
+    .step = StepUnseen,
 };
 
 }  // namespace

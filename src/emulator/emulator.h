@@ -56,7 +56,8 @@ class Emulator {
   static void GetSound(std::vector<int16>* wav);
 
   // Leaves the machine as Step(input) would, restoring a remembered result when this input was
-  // stepped from this very state before. Counts hits and misses for the whole process.
+  // stepped from this very state before. Counts hits and misses for the whole process. Draws no
+  // picture, hit or miss: GetImage still shows the last frame that Step or StepFull drew.
   static void CachingStep(uint8 input);
   // Empties the cache; afterwards it keeps the `limit` most recently used steps, dropping the
   // rest once it holds more than limit + slack. Call it with a positive limit before the first

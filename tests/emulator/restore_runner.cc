@@ -99,13 +99,16 @@ int Record(const std::string& dir) {
     }
   }
 
-  // The cache must give what stepping gives, whether it steps (the first pass) or loads.
+  // The cache must give what stepping gives, whether it steps without drawing (the first pass)
+  // or loads.
   Emulator::ResetCache(kFrames * 2, 10);
   for (int pass = 0; pass < 2; pass++) {
     Emulator::LoadUncompressed(&states[0]);
     for (int frame = 0; frame < kFrames; frame++) {
       Emulator::CachingStep(script[frame]);
       Compare(pass == 0 ? "state (cache miss)" : "state (cache hit)", State(), states[frame + 1], 0,
+              frame + 1);
+      Compare(pass == 0 ? "RAM (cache miss)" : "RAM (cache hit)", Ram(), rams[frame + 1], 0,
               frame + 1);
     }
   }

@@ -304,6 +304,13 @@ void InputScanlineHook(uint8* bg, uint8* spr, uint32 linets, int final) {
   if (portFC.driver && portFC.driver->SLHook) portFC.driver->SLHook(bg, spr, linets, final);
 }
 
+bool InputScanlineHookWanted() {
+  for (const ControllerPort& port : joyports) {
+    if (port.driver->SLHook) return true;
+  }
+  return portFC.driver && portFC.driver->SLHook;
+}
+
 void VEKU_DrawInput(uint8* buf) {
   for (const ControllerPort& port : joyports) {
     if (port.driver->Draw) port.driver->Draw(port.index, buf, port.attrib);

@@ -104,6 +104,8 @@ void InitializeInput();
 // runs, then the VS coin and pad swap.
 void VEKU_UpdateInput();
 void InputScanlineHook(uint8* bg, uint8* spr, uint32 linets, int final);
+// Whether a device (a light gun) reads the picture through InputScanlineHook.
+bool InputScanlineHookWanted();
 void VEKU_DrawInput(uint8* buf);
 uint8 VEKU_GetJoyJoy();
 void LagCounterReset();

@@ -4,7 +4,12 @@
 // Position p counts dots from the line start. Tile step k covers positions 8k to 8k + 7; steps 0
 // and 1 only fill the shift registers, step k >= 2 outputs screen pixels 8 (k - 2) onwards, so
 // screen pixel x is output at position x + 16.
+#include <algorithm>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
@@ -88,42 +93,96 @@ TileKind ChooseTileKind() {
   return TileKind::kPlain;
 }
 
+// The shift registers, held in locals for a run of tile steps and written back after it, so that
+// the pixel stores in between cannot make the compiler reload them.
+struct ShiftRegisters {
+  uint32 low, high;  // pattern planes
+  uint32 attributes;
+};
+
 // Moves the two fetched pattern bytes and the palette into the shift registers.
-void ShiftIn(PpuState& s, const TileFetch& t) {
-  s.atlatch = (s.atlatch >> 2) | (t.palette << 2);
-  s.pshift[0] = (s.pshift[0] << 8) | t.pattern[0];
-  s.pshift[1] = (s.pshift[1] << 8) | t.pattern[8];
+void ShiftIn(ShiftRegisters& r, const TileFetch& t) {
+  r.attributes = (r.attributes >> 2) | (t.palette << 2);
+  r.low = (r.low << 8) | t.pattern[0];
+  r.high = (r.high << 8) | t.pattern[8];
 }
 
 // Coarse X step: wraps at 32 tiles into the other horizontal name table.
 uint32 StepCoarseX(uint32 a) { return (a & 0x1F) == 0x1F ? a ^ 0x41F : a + 1; }
 
-// The 8 pixels that the shift registers hold for the next output tile. Background colour 0
-// reads the backdrop entries, which carry the transparency mark during the tile loop.
-void EmitTile(const PpuState& s, uint8* out) {
-  const uint32 shift = 8 - s.XOffset;
-  const uint32 d = ppulut1[(s.pshift[0] >> shift) & 0xFF] | ppulut2[(s.pshift[1] >> shift) & 0xFF] |
-                   ppulut3[s.XOffset | (s.atlatch << 3)];
-  for (int k = 0; k < 8; ++k) out[k] = s.PALRAM[(d >> (4 * k)) & 0xF];
+// The same step taken n times: each wrap switches the table once.
+uint32 StepCoarseX(uint32 a, int32 n) {
+  const uint32 x = (a & 0x1F) + static_cast<uint32>(n);
+  return ((a & ~0x1Fu) | (x & 0x1F)) ^ (((x >> 5) & 1) << 10);
 }
 
-// The tile steps from firsttile to lasttile - 1 with rendering on. Returns the address after the
-// last step.
-uint32 DrawTiles(int32 lasttile, uint32 vofs) {
+// The background palette entries of the 8 pixels that the shift registers hold for the next
+// output tile, pixel k in nibble k.
+uint32 TileEntries(const ShiftRegisters& r, uint32 fine_x) {
+  const uint32 shift = 8 - fine_x;
+  return ppulut1[(r.low >> shift) & 0xFF] | ppulut2[(r.high >> shift) & 0xFF] |
+         ppulut3[fine_x | (r.attributes << 3)];
+}
+
+// Writes a tile's pixels through the palette. Background colour 0 reads the backdrop entries,
+// which carry the transparency mark during the tile loop.
+struct LookUpPixels {
+  static void Write(uint32 entries, const uint8* palette, uint8* out) {
+    for (int k = 0; k < 8; ++k) out[k] = palette[(entries >> (4 * k)) & 0xF];
+  }
+};
+
+#if defined(__x86_64__)
+// Shortcut: the eight look-ups of a tile as one byte shuffle, for processors that have it. The
+// background palette is 16 bytes and each pixel's entry indexes it.
+struct ShufflePixels {
+  [[gnu::target("ssse3")]] static void Write(uint32 entries, const uint8* palette, uint8* out) {
+    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette));
+    const __m128i nibbles = _mm_cvtsi32_si128(static_cast<int>(entries));
+    const __m128i low = _mm_and_si128(nibbles, _mm_set1_epi8(0x0F));
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(nibbles, 4), _mm_set1_epi8(0x0F));
+    const __m128i index = _mm_unpacklo_epi8(low, high);  // pixel k's entry in byte k
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table, index));
+  }
+};
+#endif
+
+// The shift registers keep 32 bits, a byte a tile: after four fetches nothing of the earlier
+// ones is left in them.
+constexpr int32 kFetchesKept = 4;
+
+// The tile steps from firsttile to lasttile - 1 with rendering on, for one kind of fetch, so that
+// the choice is made once per call. Returns the address after the last step.
+template <TileKind kind, class Pixels = LookUpPixels>
+uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   uint32 a = s.RefreshAddr;
-  const TileKind kind = ChooseTileKind();
+  int32 first = w.firsttile;
+  // Shortcut for a line that writes no pixels: only the last fetches can still be seen, in the
+  // shift registers, so the earlier ones just step the address. A hooked board sees every fetch.
+  if (!w.emit && kind != TileKind::kHooked) {
+    const int32 skipped = lasttile - kFetchesKept - first;
+    if (skipped > 0) {
+      a = StepCoarseX(a, skipped);
+      w.Pline += 8 * std::max(0, first + skipped - std::max(2, first));
+      first += skipped;
+    }
+  }
   // For the split-or-normal choice: tiles left of the split tile are split tiles, or those
   // right of it with the side bit.
-  int32 split_count = (MMC5HackSPMode & 0x1F) - w.firsttile;
+  int32 split_count = (MMC5HackSPMode & 0x1F) - first;
   const bool split_right = MMC5HackSPMode & 0x40;
   if (kind == TileKind::kHooked) w.norecurse = 1;
 
-  for (int32 step = w.firsttile; step < lasttile; ++step) {
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  uint8* out = w.Pline;
+  const bool emit = w.emit;
+  const uint32 fine_x = s.XOffset;
+  for (int32 step = first; step < lasttile; ++step) {
     if (step >= 2) {
-      EmitTile(s, w.Pline);
-      w.Pline += 8;
+      if (emit) Pixels::Write(TileEntries(r, fine_x), s.PALRAM, out);
+      out += 8;
     }
     TileFetch t;
     switch (kind) {
@@ -155,12 +214,53 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
         break;
       }
     }
-    ShiftIn(s, t);
+    ShiftIn(r, t);
     a = StepCoarseX(a);
     if (kind == TileKind::kHooked) PPU_hook(0x2000 | (a & 0xFFF));
   }
+  s.pshift[0] = r.low;
+  s.pshift[1] = r.high;
+  s.atlatch = r.attributes;
+  w.Pline = out;
   w.norecurse = 0;
   return a;
+}
+
+#if defined(__x86_64__)
+// The plain tile loop with the shuffle, built for the processors that have it, with everything it
+// calls built into it.
+[[gnu::target("ssse3"), gnu::flatten]] uint32 DrawPlainTilesShuffled(int32 lasttile, uint32 vofs) {
+  return DrawTilesOf<TileKind::kPlain, ShufflePixels>(lasttile, vofs);
+}
+
+bool CanShuffle() {
+  static const bool can = __builtin_cpu_supports("ssse3");
+  return can;
+}
+#endif
+
+uint32 DrawTiles(int32 lasttile, uint32 vofs) {
+  switch (ChooseTileKind()) {
+    case TileKind::kPlain:
+#if defined(__x86_64__)
+      // A line without pixels has nothing to shuffle.
+      if (ppu_scratch.emit && !ppu_plain_path && CanShuffle()) {
+        return DrawPlainTilesShuffled(lasttile, vofs);
+      }
+#endif
+      return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
+    case TileKind::kHooked:
+      return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
+    case TileKind::kMmc5:
+      return DrawTilesOf<TileKind::kMmc5>(lasttile, vofs);
+    case TileKind::kExtendedAttribute:
+      return DrawTilesOf<TileKind::kExtendedAttribute>(lasttile, vofs);
+    case TileKind::kSplit:
+      return DrawTilesOf<TileKind::kSplit>(lasttile, vofs);
+    case TileKind::kMmc5OrSplit:
+      return DrawTilesOf<TileKind::kMmc5OrSplit>(lasttile, vofs);
+  }
+  return ppu_state.RefreshAddr;
 }
 
 void FillBackdrop(uint8* out, int32 bytes) {
@@ -169,6 +269,7 @@ void FillBackdrop(uint8* out, int32 bytes) {
 
 void CallInputHook(int32 lasttile) {
   PpuScratch& w = ppu_scratch;
+  if (!w.input_hook) return;
   InputScanlineHook(w.Plinef, w.spork ? w.sprlinebuf.data() : nullptr,
                     static_cast<uint32>(w.linestartts), lasttile * 8 - kFirstPixelPosition);
 }
@@ -177,8 +278,11 @@ void CallInputHook(int32 lasttile) {
 
 void ResetRL(uint8* row) {
   PpuScratch& w = ppu_scratch;
-  std::memset(row, 0xFF, kLinePixels);
-  InputScanlineHook(nullptr, nullptr, 0, 0);
+  // Sprite 0 is armed for the whole line or not at all: only the line before arms it.
+  w.emit = w.drawing || ppu_state.sphitx != kNoSpriteHit;
+  if (!w.drawing) row = w.spare_row.data();
+  if (w.emit) std::memset(row, 0xFF, kLinePixels);
+  if (w.input_hook) InputScanlineHook(nullptr, nullptr, 0, 0);
   w.Plinef = w.Pline = row;
   w.firsttile = 0;
   // The scheduled end of the CPU's last slice, which may have run over by part of an
@@ -215,7 +319,7 @@ void RefreshLine(int32 p) {
   if (!RenderingOn()) {
     // All steps, the two fetch-only ones included, write the backdrop: a whole line writes 272
     // bytes, and the 16 extra fall into the next row before it starts, or into the spare rows.
-    FillBackdrop(w.Pline, numtiles * 8);
+    if (w.emit) FillBackdrop(w.Pline, numtiles * 8);
     w.Pline += numtiles * 8;
     w.firsttile = lasttile;
     if (p >= kFixPosition && w.tofix) {
@@ -231,10 +335,10 @@ void RefreshLine(int32 p) {
   s.RefreshAddr = DrawTiles(lasttile, vofs);
   for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
 
-  if (w.firsttile <= 2 && 2 < lasttile && !(s.PPU[1] & kPpuMaskBackgroundLeft)) {
+  if (w.emit && w.firsttile <= 2 && 2 < lasttile && !(s.PPU[1] & kPpuMaskBackgroundLeft)) {
     FillBackdrop(w.Plinef, 8);
   }
-  if (!(s.PPU[1] & kPpuMaskBackground)) {
+  if (w.emit && !(s.PPU[1] & kPpuMaskBackground)) {
     int32 start = w.firsttile - 2;
     int32 count = numtiles;
     if (start < 0) {

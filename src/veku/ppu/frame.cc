@@ -31,6 +31,8 @@ constexpr int32 kPatternFetchPairs = 42;  // hook calls of the pre-render line's
 
 bool IsNsf() { return GameInfo && GameInfo->type == GIT_NSF; }
 
+bool picture_skipped = false;
+
 // Calls the scanline hook unless 8x8 sprites and the background both fetch from $1000, the one
 // case in which the board would see no rising address line.
 bool ScanlineHookDue() {
@@ -41,7 +43,7 @@ bool ScanlineHookDue() {
 }
 
 void DeadFrame() {
-  std::memset(XBuf, 0x80, kVisibleLines * kLinePixels);
+  if (ppu_scratch.drawing) std::memset(XBuf, 0x80, kVisibleLines * kLinePixels);
   RunDots(scanlines_per_frame * kDotsPerLine);
   --ppu_state.ppudead;
   VEKU_PutImage();
@@ -120,13 +122,30 @@ void VisibleLine() {
   CheckSpriteHit(kTileSteps * 8);
   w.Pline = nullptr;  // no catch-up until the next line starts
 
-  FinishLinePixels(row);
+  if (w.drawing) {
+    FinishLinePixels(row);
+  } else if (SpritesOn()) {
+    w.spork = 0;  // all that the pixel passes leave besides pixels
+  }
   s.sphitx = kNoSpriteHit;
-  if (RenderingOn()) EvaluateSprites(s.scanline);
+  if (RenderingOn()) {
+    // A per-fetch hook sees every sprite's pattern address, so it gets the whole evaluation.
+    if (w.drawing || PPU_hook) {
+      EvaluateSprites(s.scanline);
+    } else {
+      CountSprites(s.scanline);
+    }
+  }
   HorizontalBlank();
   if (SpritesOn()) {
     w.spork = 0;
-    if (w.numsprites) DrawSpriteLine();
+    if (w.numsprites) {
+      if (w.drawing) {
+        DrawSpriteLine();
+      } else {
+        ArmSpriteZero();
+      }
+    }
   }
   if (GameHBIRQHook2 && RenderingOn()) GameHBIRQHook2();
   ++s.scanline;
@@ -153,10 +172,17 @@ void SelectDominantEmphasis() {
 
 void RunDots(int32 dots) { X6502_RunDebug(dots); }
 
+void VEKUPPU_SkipPicture(bool skip) { picture_skipped = skip; }
+
+void VEKUPPU_UsePlainPath(bool plain) { ppu_plain_path = plain; }
+
 int32 VEKUPPU_Loop(int skip) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   if (newppu && !IsNsf()) ZUVEZ_PPU_Loop(skip);
+  // Decided once a frame, so that a frame is drawn whole or not at all.
+  w.input_hook = InputScanlineHookWanted();
+  w.drawing = !picture_skipped || ppu_plain_path || w.input_hook;
   if (s.ppudead) {
     DeadFrame();
     return 1;

@@ -35,6 +35,7 @@ uint8 MMC5HackSPScroll = 0;
 uint8 MMC5HackSPPage = 0;
 
 PpuScratch ppu_scratch;
+bool ppu_plain_path = false;
 int32 scanlines_per_frame = 262;
 bool renderbg = true;
 bool rendersprites = true;

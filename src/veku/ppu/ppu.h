@@ -78,8 +78,16 @@ void VEKUPPU_Init();
 void VEKUPPU_Power();
 // Console reset: registers cleared, two dead frames follow.
 void VEKUPPU_Reset();
-// Runs one video frame; returns 1. skip is not used: the picture is always drawn.
+// Runs one video frame; returns 1. skip is not used: whether the picture is drawn is set below.
 int32 VEKUPPU_Loop(int skip);
+// Frames whose picture nobody looks at. While set, a frame leaves every byte of state, every flag
+// the CPU reads and every board hook call as a drawn frame does, but draws nothing: the picture
+// buffer keeps the last drawn frame. With a light gun attached frames are always drawn, since it
+// reads the picture.
+void VEKUPPU_SkipPicture(bool skip);
+// Turns the picture unit's shortcuts off and draws every frame even when the picture is skipped:
+// the plain twin of them all, for tests that compare the two.
+void VEKUPPU_UsePlainPath(bool plain);
 // The alternative frame loop: prints that it is not expected and stops the process.
 [[noreturn]] void ZUVEZ_PPU_Loop(int skip);
 void VEKUPPU_SetVideoSystem(int w);

@@ -41,6 +41,14 @@ struct PpuScratch {
 
   uint8 deemp = 0;                  // emphasis now, mask >> 5
   std::array<int32, 8> deempcnt{};  // lines drawn this frame per emphasis value
+
+  // An undrawn frame (VEKUPPU_SkipPicture) composes nothing but the lines on which sprite 0 can
+  // hit, since only its hit test reads the row back; those go to spare_row, not to XBuf. A row
+  // is written up to 34 tile steps of 8 bytes from its start.
+  bool drawing = true;     // this frame draws its picture
+  bool emit = true;        // this line writes pixels
+  bool input_hook = true;  // a device reads the picture line by line
+  std::array<uint8, kTileSteps * 8> spare_row{};
 };
 extern PpuScratch ppu_scratch;
 
@@ -80,6 +88,9 @@ inline constexpr std::array<uint8, 256> bitrevlut = [] {
   return t;
 }();
 
+// Set by VEKUPPU_UsePlainPath: every shortcut off, every frame drawn.
+extern bool ppu_plain_path;
+
 extern int32 scanlines_per_frame;
 extern bool renderbg;
 extern bool rendersprites;
@@ -115,7 +126,9 @@ void HorizontalReload();
 
 // Sprites (sprites.cc).
 void EvaluateSprites(int32 line);
+void CountSprites(int32 line);
 void DrawSpriteLine();
+void ArmSpriteZero();
 void CopySpriteLine(uint8* row);
 void CheckSpriteHit(int32 p);
 

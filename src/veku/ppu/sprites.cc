@@ -1,6 +1,7 @@
 // Sprites: found once per line in horizontal blank for the next line, drawn into a line buffer,
 // and laid over the next line's background when it is finished. Sprite 0 found this way arms the
 // hit test, which compares its opaque pixels with the background as the background is drawn.
+#include <array>
 #include <cstring>
 
 #include "veku/cart/cart.h"
@@ -26,11 +27,61 @@ uint8* const* SpritePages() {
   return VPage;
 }
 
+// Shortcut: how many sprites cover each line, kept for the sprite memory and
+// height it was counted from and counted again whenever either differs. Games rewrite sprite
+// memory every frame, mostly with the same bytes, so most frames count once or never, where a
+// scan of all 64 sprites on every line is what evaluation costs.
+struct SpriteLineCounts {
+  std::array<uint8, 0x100> spram{};
+  bool tall = false;
+  bool valid = false;
+  std::array<uint8, kVisibleLines> count{};
+};
+SpriteLineCounts line_counts;
+
+const SpriteLineCounts& CountedLines() {
+  const PpuState& s = ppu_state;
+  SpriteLineCounts& c = line_counts;
+  const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
+  if (c.valid && c.tall == tall && std::memcmp(c.spram.data(), s.SPRAM, sizeof s.SPRAM) == 0) {
+    return c;
+  }
+  std::memcpy(c.spram.data(), s.SPRAM, sizeof s.SPRAM);
+  c.tall = tall;
+  c.valid = true;
+  c.count.fill(0);
+  const int height = tall ? 16 : 8;
+  for (int n = 0; n < kSpriteCount; ++n) {
+    const int y = s.SPRAM[n * 4];
+    for (int line = y; line < y + height && line < kVisibleLines; ++line) ++c.count[line];
+  }
+  return c;
+}
+
+// The pattern address of row `row` of a sprite.
+uint32 SpriteRowAddress(uint8 tile, uint8 attributes, uint32 row, bool tall, uint32 vofs) {
+  uint32 address = tall ? ((tile & 1u) << 12) + ((tile & 0xFEu) << 4) : (tile << 4) + vofs;
+  if (attributes & kAttrFlipY) {
+    address += (tall ? 16 : 0) + 7 - row - (row & 8);
+  } else {
+    address += row + (row & 8);
+  }
+  return address;
+}
+
 }  // namespace
 
 void EvaluateSprites(int32 line) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
+  // Shortcut: most lines have no sprite, which the counts tell without a scan. A per-fetch hook
+  // sees the empty slots' fetches, so it gets the scan.
+  if (!PPU_hook && !ppu_plain_path && line >= 0 && line < kVisibleLines &&
+      CountedLines().count[line] == 0) {
+    w.numsprites = 0;
+    w.SpriteBlurp = 0;
+    return;
+  }
   const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
   const uint32 height = tall ? 16 : 8;
   const uint32 vofs = tall ? 0 : static_cast<uint32>(s.PPU[0] & kPpuCtrlSpriteTable) << 9;
@@ -50,12 +101,7 @@ void EvaluateSprites(int32 line) {
       break;
     }
     if (n == 0) blurp = 1;
-    uint32 address = tall ? ((tile & 1u) << 12) + ((tile & 0xFEu) << 4) : (tile << 4) + vofs;
-    if (attributes & kAttrFlipY) {
-      address += (tall ? 16 : 0) + 7 - row - (row & 8);
-    } else {
-      address += row + (row & 8);
-    }
+    const uint32 address = SpriteRowAddress(tile, attributes, row, tall, vofs);
     const uint8* pattern = PatternByte(pages, address);
     if (PPU_hook && ns < kSpritesPerLine) {
       PPU_hook(0x2000);
@@ -72,6 +118,39 @@ void EvaluateSprites(int32 line) {
       PPU_hook(vofs);
     }
   }
+  w.numsprites = static_cast<uint8>(ns);
+  w.SpriteBlurp = blurp;
+}
+
+// Shortcut for undrawn frames: what EvaluateSprites leaves that a later step reads, without the
+// patterns of the sprites after sprite 0. Only sprite 0's hit test reads a pattern there (from
+// slot 0, filled whenever SpriteBlurp is set), and the slots are refilled before a drawn frame
+// reads them, since each frame starts with none. Boards with a per-fetch hook never come here.
+void CountSprites(int32 line) {
+  if (line < 0 || line >= kVisibleLines || ppu_plain_path) {
+    EvaluateSprites(line);
+    return;
+  }
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const int count = CountedLines().count[line];
+  // Evaluation stops at the first sprite past the limit; sprite 0, the first, is always taken.
+  int ns = count;
+  if (count > maxsprites) {
+    s.PPU[2] |= kPpuStatusOverflow;
+    ns = maxsprites;
+  }
+  uint8 blurp = 0;
+  const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
+  const uint32 row = static_cast<uint32>(line) - s.SPRAM[0];
+  if (count > 0 && row < (tall ? 16u : 8u)) {
+    blurp = 1;
+    const uint32 vofs = tall ? 0 : static_cast<uint32>(s.PPU[0] & kPpuCtrlSpriteTable) << 9;
+    const uint8* pattern =
+        PatternByte(SpritePages(), SpriteRowAddress(s.SPRAM[1], s.SPRAM[2], row, tall, vofs));
+    w.SPRBUF[0] = {pattern[0], pattern[8], s.SPRAM[2], s.SPRAM[3]};
+  }
+  if (ns > kSpritesPerLine) s.PPU[2] |= kPpuStatusOverflow;
   w.numsprites = static_cast<uint8>(ns);
   w.SpriteBlurp = blurp;
 }
@@ -101,6 +180,22 @@ void DrawSpriteLine() {
       out[(attributes & kAttrFlipX) ? 7 - k : k] = value;
     }
   }
+  w.SpriteBlurp = 0;
+  w.spork = 1;
+}
+
+// Shortcut for undrawn frames: DrawSpriteLine without the line buffer, which only the picture
+// reads. What remains is the arming of sprite 0's hit test and the counters.
+void ArmSpriteZero() {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const auto& [p0, p1, attributes, x] = w.SPRBUF[0];
+  const uint8 opaque = p0 | p1;
+  if (opaque && w.SpriteBlurp && !(s.PPU[2] & kPpuStatusSprite0Hit)) {
+    s.sphitx = x;
+    s.sphitdata = (attributes & kAttrFlipX) ? bitrevlut[opaque] : opaque;
+  }
+  --w.numsprites;
   w.SpriteBlurp = 0;
   w.spork = 1;
 }

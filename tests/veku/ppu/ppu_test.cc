@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "veku/cart/cart.h"
@@ -677,6 +679,159 @@ TEST(StateTest, LoadBringsRestoredValuesIntoRange) {
   PlaceSprite(0, 50, 2, 0, 250);
   RunFrame();  // runs clean under the sanitizers
   EXPECT_EQ(machine::clock.frame_dots.back(), 89341);
+}
+
+// A frame whose picture is skipped leaves what a drawn frame leaves: every state byte, every value
+// the CPU reads and every call a board's hook sees; and it leaves the picture as it was. The
+// scenes are those in which the picture feeds back: sprite 0's hit, pixel by pixel. The plain
+// path, without any shortcut, leaves the same and draws the same picture.
+std::vector<uint32> seen;  // the reads of $2002 and the hooks' calls, in order
+
+void ReadStatus() { seen.push_back(Read(0x2002)); }
+
+// Tiles 0-7 with rows of their own, in name and attribute tables that vary from tile to tile,
+// in a background palette of 16 colours.
+void VariedTiles() {
+  for (int i = 1; i < 16; ++i) PALRAM[i] = static_cast<uint8>(i * 3 + 1);
+  for (int i = 0; i < 8 * 16; ++i) machine::chr[i] = static_cast<uint8>(i * 37 + 11);
+  for (int i = 0; i < 0x800; ++i) NTARAM[i] = static_cast<uint8>((i * 5 + i / 32) & 7);
+  for (int t = 0; t < 2; ++t) {
+    for (int i = 0; i < 0x40; ++i) NTARAM[t * 0x400 + 0x3C0 + i] = static_cast<uint8>(i * 29 + t);
+  }
+}
+
+struct UndrawnCase {
+  const char* name;
+  uint8 mask;
+  std::function<void()> setup;  // after the scene is set up, before the first of three frames
+};
+
+const UndrawnCase kUndrawnCases[] = {
+    {"sprite 0 hits, read before and after its pixel", 0x1E,
+     [] {
+       PlaceSprite(0, 50, 2, 0, 100);
+       for (int32 p : {110, 118, 130}) At(0, LineDot(51, p), ReadStatus);
+     }},
+    {"sprite 0 partly under the hidden left column", 0x1C,
+     [] {
+       PlaceSprite(0, 80, 2, 0, 4);
+       At(0, LineDot(81, 20), ReadStatus);
+       At(0, LineDot(82, 0), ReadStatus);
+     }},
+    {"sprite 0 over a transparent background, then over an opaque one", 0x1E,
+     [] {
+       FillNameTables(0);
+       NTARAM[61 / 8 * 32 + 21] = 1;  // line 61, tiles 21 and 22 opaque
+       NTARAM[61 / 8 * 32 + 22] = 1;
+       PlaceSprite(0, 60, 2, 0, 170);
+       for (int32 p : {180, 186, 200}) At(0, LineDot(61, p), ReadStatus);
+     }},
+    {"rendering on in mid-line 0, sprite 0 armed from line 239", 0x1E,
+     [] {
+       Write(0x2005, 3);
+       Write(0x2005, 0);
+       FillNameTables(2);
+       PlaceSprite(0, 239, 2, 0, 100);
+       At(1, 100, [] { Write(0x2001, 0x00); });
+       At(1, LineDot(0, 60), [] { Write(0x2001, 0x1E); });
+       At(1, LineDot(0, 117), ReadStatus);
+       At(1, LineDot(0, 125), ReadStatus);
+     }},
+    {"scroll, address and table writes in mid-line", 0x1E,
+     [] {
+       PlaceSprite(0, 120, 2, 0x40, 60);
+       At(0, LineDot(100, 40), [] { Write(0x2005, 0x35); });
+       At(0, LineDot(100, 90), [] { Write(0x2000, 0x10); });
+       At(0, LineDot(110, 150), [] {
+         Write(0x2006, 0x21);
+         Write(0x2006, 0x47);
+       });
+       At(0, LineDot(115, 200), [] { Read(0x2007); });
+       for (int line = 119; line < 124; ++line) At(0, LineDot(line, 90), ReadStatus);
+     }},
+    // The shift registers end each line, and the frame, with the last tiles fetched.
+    {"varied tiles, rendering off in mid-line and on again", 0x1E,
+     [] {
+       VariedTiles();
+       Write(0x2005, 5);
+       Write(0x2005, 0);
+       At(0, LineDot(120, 100), [] { Write(0x2001, 0x00); });
+       At(0, LineDot(121, 60), [] { Write(0x2001, 0x1E); });
+       At(0, LineDot(239, 150), [] { Write(0x2001, 0x00); });
+       At(1, LineDot(239, 150), [] { Write(0x2001, 0x00); });
+       At(1, LineDot(0, 60), [] { Write(0x2001, 0x1E); });
+     }},
+    {"tall flipped sprite 0 among nine on a line, with the limit", 0x1E,
+     [] {
+       SolidTile(1, 3, 3);
+       SolidTile(0, 3, 3);
+       VEKUI_DisableSpriteLimitation(0);
+       At(0, 0, [] { Write(0x2000, 0x20); });
+       PlaceSprite(0, 100, 2, 0xC0, 30);
+       for (int n = 1; n < 9; ++n) PlaceSprite(n, 104, 2, 0, n * 20);
+       for (int line = 100; line < 120; line += 3) At(0, LineDot(line, 120), ReadStatus);
+     }},
+    {"nine sprites on a line without the limit, eight on the next frame", 0x1E,
+     [] {
+       for (int n = 1; n < 10; ++n) PlaceSprite(n, 70, 2, 0, n * 20);
+       At(1, 0, [] { PlaceSprite(9, 0xF0, 2, 0, 0); });
+     }},
+    {"background off, sprites on", 0x16,
+     [] {
+       PlaceSprite(0, 50, 2, 0, 100);
+       At(0, LineDot(60, 0), ReadStatus);
+     }},
+    {"a board's scanline and pattern hooks", 0x1E,
+     [] {
+       PlaceSprite(0, 30, 2, 0, 100);
+       PlaceSprite(1, 40, 2, 0, 50);
+       GameHBIRQHook = [] { seen.push_back(0x10000000 | machine::FrameDot()); };
+       PPU_hook = [](uint32 a) { seen.push_back(0x20000000 | a); };
+       At(0, LineDot(31, 120), ReadStatus);
+     }},
+};
+
+std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_picture,
+                                               bool plain = false) {
+  SetUpScene(c.mask);
+  VEKUPPU_UsePlainPath(plain);
+  seen.clear();
+  c.setup();
+  std::fill(XBuf, XBuf + kVideoBufferSize, 0x3C);
+  VEKUPPU_SkipPicture(skip_picture);
+  std::vector<std::vector<uint8>> observed;
+  for (int frame = 0; frame < 3; ++frame) {
+    RunFrame();
+    observed.push_back(SaveRows());
+  }
+  VEKUPPU_SkipPicture(false);
+  VEKUPPU_UsePlainPath(false);
+  observed.emplace_back(seen.begin(), seen.end());
+  for (uint32 v : seen) observed.back().push_back(static_cast<uint8>(v >> 8));
+  GameHBIRQHook = nullptr;
+  PPU_hook = nullptr;
+  VEKUI_DisableSpriteLimitation(1);
+  return observed;
+}
+
+TEST(UndrawnFrameTest, LeavesWhatADrawnFrameLeavesAndNoPicture) {
+  for (const UndrawnCase& c : kUndrawnCases) {
+    SCOPED_TRACE(c.name);
+    // The plain path draws even when the picture is skipped.
+    const auto plain = RunThreeFrames(c, true, true);
+    const std::vector<uint8> plain_picture(XBuf, XBuf + 256 * 240);
+    const auto drawn = RunThreeFrames(c, false);
+    EXPECT_EQ(std::vector<uint8>(XBuf, XBuf + 256 * 240), plain_picture);
+    EXPECT_NE(std::count(XBuf, XBuf + 256 * 240, 0x3C), 256 * 240) << "the drawn frame drew";
+    const auto undrawn = RunThreeFrames(c, true);
+    EXPECT_EQ(std::count(XBuf, XBuf + kVideoBufferSize, 0x3C), kVideoBufferSize);
+    ASSERT_EQ(drawn.size(), plain.size());
+    ASSERT_EQ(undrawn.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(drawn[i], plain[i]) << i;
+      EXPECT_EQ(undrawn[i], plain[i]) << i;
+    }
+  }
 }
 
 }  // namespace
