@@ -21,7 +21,6 @@ using test_support::InesImage;
 using test_support::ScratchDir;
 
 constexpr uint16 kBlockStart = 0xF000;  // the 4 KiB block at the top of every bank
-constexpr uint16 kSample = 0xF000;      // DMC sample bytes: $C000 + 64 x $C0
 constexpr uint16 kCode = 0xF100;
 constexpr uint8 kFrameFlag = 0x10;  // zero page: counted up by the NMI handler
 constexpr uint8 kIrqCount = 0x11;   // counted up by the IRQ handler
