@@ -111,9 +111,13 @@ void StateSeeds() {
   for (uint8 game : {0, 1, 4, 9, 23, 60, 110, 150, 200, 254, 255}) {
     Write(t, "game_" + std::to_string(game), {game, 0x00});
   }
-  Write(t, "cut_half", {4, 0xC0});
+  Write(t, "cut_half", {4, 0x88});
   Write(t, "longer", {4, 0x48});
   Write(t, "patched", {4, 0x00, 0x00, 0x00, 0x01, 0x04, 0xFF, 0xFF, 0xFF, 0x7F});
+  Write(t, "file_stored", {9, 0x20});
+  Write(t, "file_compressed", {9, 0x30});
+  Write(t, "file_compressed_patched", {150, 0x30, 0x00, 0x00, 0x09, 0x02, 0x12, 0x34});
+  Write(t, "file_stored_cut", {23, 0xA4});
 }
 
 void MovieSeeds() {
