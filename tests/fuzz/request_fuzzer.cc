@@ -1,9 +1,13 @@
 // A helper's request as it comes off the wire: the frame's length and body, parsed, looked up in
 // the answer cache and answered by a player standing on the demo cartridge, as the helper does.
 //
-// The helper stops, by design, at a state the core rejects ("Couldn't restore from state"); such
-// states are replaced by the player's own. Input counts and iterations are capped so that one
+// The helper stops, by design, at a state the core rejects ("Couldn't restore from state"); the
+// request's state bytes are laid over the player's own, and a state the core still rejects is
+// replaced by the player's own. Input counts and iterations are capped so that one
 // request stays quick: what a long one does, a short one does too.
+//
+// The player reads its files from the working directory, so the target moves into a folder of its
+// own at the first input: give it the corpus folders as absolute paths.
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,11 +68,14 @@ Player& ThePlayer() {
   return *player;
 }
 
-// A state the helper would restore, or the player's own in place of one it would stop at.
+// The request's state bytes laid over the player's own, so that a state of the right length
+// comes out; the player's own in place of one the core rejects, at which the helper would stop.
 void KeepLoadable(std::string* state, const Player& player) {
-  Bytes bytes(state->begin(), state->end());
-  if (bytes.size() == player.state.size() && VEKUSS_LoadRAW(&bytes)) return;
-  state->assign(player.state.begin(), player.state.end());
+  Bytes bytes = player.state;
+  std::copy_n(state->begin(), std::min(state->size(), bytes.size()), bytes.begin());
+  Bytes check = bytes;
+  if (!VEKUSS_LoadRAW(&check)) bytes = player.state;
+  state->assign(bytes.begin(), bytes.end());
 }
 
 void Cap(std::string* inputs) { inputs->resize(std::min(inputs->size(), kMaxInputs)); }
