@@ -34,7 +34,7 @@ Bytes Gzipped(std::span<const uint8> data) {
 
 // Writes a zip holding the data as game.nes and returns its path.
 std::string Zipped(std::span<const uint8> data) {
-  const std::string path = fuzz::ScratchPath("game.zip");
+  std::string path = fuzz::ScratchPath("game.zip");
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) std::abort();
   zip_fileinfo info{};

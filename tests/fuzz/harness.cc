@@ -47,7 +47,7 @@ const std::string& ScratchDir() {
 std::string ScratchPath(const std::string& name) { return ScratchDir() + "/" + name; }
 
 std::string WriteScratch(const std::string& name, std::span<const uint8> bytes) {
-  const std::string path = ScratchPath(name);
+  std::string path = ScratchPath(name);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
