@@ -16,6 +16,15 @@ if(ZESTREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The fuzz targets need clang's libFuzzer, and every library they link carries its coverage
+# probes, so that the fuzzer sees the paths its bytes open inside the core too.
+if(ZESTREL_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZESTREL_BUILD_FUZZERS needs clang++ (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # zestrel_library(NAME SOURCES...) declares one library of the tree: includes start at src/.
 function(zestrel_library name)
   add_library(${name} STATIC ${ARGN})

@@ -17,6 +17,10 @@ constexpr uint8 kFlagReset = 2;
 constexpr uint8 kFlagPal = 4;
 constexpr uint8 kFlagPowerOn = 8;
 
+// More frames than any play-through holds (over 19 hours at 60 frames a second). The header's
+// count is taken on trust otherwise, and a garbled one would ask for gigabytes of records.
+constexpr uint32 kMaxFrames = 1u << 22;
+
 uint32 Le32(const uint8* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32>(p[3]) << 24);
 }
@@ -138,6 +142,7 @@ int convertOldBinaryMovie(MovieData& movie, const std::string& fname) {
   const uint32 rerecords = Le32(&file[16]);
   const uint32 eventSize = Le32(&file[20]);
   const uint32 eventOffset = Le32(&file[28]);
+  if (frames > kMaxFrames) return OLD_MOVIE_NOT_READABLE;
   // Texts ended by a zero byte; the last one may end with the file.
   size_t at = kHeaderSize;
   const auto text = [&]() {

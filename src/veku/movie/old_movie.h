@@ -12,7 +12,8 @@
 // Results of convertOldBinaryMovie.
 enum : int {
   OLD_MOVIE_CONVERTED = 0,
-  OLD_MOVIE_NOT_READABLE = 1,  // cannot be opened, not of that format, or cut short
+  OLD_MOVIE_NOT_READABLE = 1,  // cannot be opened, not of that format, cut short, or longer
+                               // than any play-through (2^22 frames)
   OLD_MOVIE_VERSION_1 = 2,
   OLD_MOVIE_OTHER_VERSION = 3,
   OLD_MOVIE_FROM_STATE = 4,  // starts from a save state, which is not converted

@@ -92,6 +92,9 @@ TEST_F(OldMovieTest, FilesThatAreNotConverted) {
       {"version 3\nport0 1\n", OLD_MOVIE_NOT_READABLE},
       {OldMovie({}, 1).substr(0, 30), OLD_MOVIE_NOT_READABLE},
       {cut, OLD_MOVIE_NOT_READABLE},
+      // A garbled frame count, which would ask for 200 GB of records.
+      {OldMovie({0x00}, 0xFFFF0006), OLD_MOVIE_NOT_READABLE},
+      {OldMovie({0x00}, (1u << 22) + 1), OLD_MOVIE_NOT_READABLE},
   };
   for (const auto& c : cases) {
     MovieData movie;
