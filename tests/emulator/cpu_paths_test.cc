@@ -1,8 +1,9 @@
 // The CPU's fast path (plain memory read inline, the sound clock inline, wait loops skipped) must
 // leave the very state bytes of its plain twin after every frame. Seeded random programs wait on
 // RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame counter and the
-// DMC, play samples and write the picture unit's registers in the middle of lines; each runs in a
-// process of its own on both paths (see cpu_twin_runner.cc).
+// DMC and a board's cycle counter, switch banks under their reads, play samples and write the
+// picture unit's registers in the middle of lines; each runs in a process of its own on both
+// paths (see cpu_twin_runner.cc).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -102,6 +103,25 @@ void MidLineWrite(Assembler& a, Random& r) {
   a.Emit({0xA9, value, 0x8D, Assembler::Low(reg), Assembler::High(reg)});
 }
 
+// The board's command register at $8000 and its parameter at $A000.
+void BoardCommand(Assembler& a, uint8 command, uint8 value) {
+  a.Emit({0xA9, command, 0x8D, 0x00, 0x80, 0xA9, value, 0x8D, 0x00, 0xA0});
+}
+
+// The board's cycle counter, some ten interrupts a frame; writing its control acknowledges one.
+void ArmBoardCounter(Assembler& a, Random& r) {
+  BoardCommand(a, 0x0E, static_cast<uint8>(r.Next(256)));
+  BoardCommand(a, 0x0F, static_cast<uint8>(8 + r.Next(8)));
+  BoardCommand(a, 0x0D, 0x81);
+}
+
+// Another bank at $8000, then a byte read from it: its number.
+void SwitchBankAndRead(Assembler& a, Random& r) {
+  BoardCommand(a, 0x09, static_cast<uint8>(r.Next(16)));
+  const auto low = static_cast<uint8>(r.Next(256));
+  a.Emit({0xAD, low, static_cast<uint8>(0x80 + r.Next(0x20)), 0x65, 0x30, 0x85, 0x30});
+}
+
 void Arithmetic(Assembler& a, Random& r) {
   const auto zp = static_cast<uint8>(0x20 + r.Next(16));
   a.Emit({0xA5, zp, 0x69, static_cast<uint8>(r.Next(256)), 0x85, zp, 0xAD, 0x15, 0x40});
@@ -111,6 +131,7 @@ struct Program {
   bool frame_irq;     // the frame counter's interrupt, with CLI
   bool dmc_irq;       // the sample raises its interrupt at its end instead of looping
   bool jump_to_self;  // the main loop ends in JMP * and the NMI handler does the work
+  bool board_irq;     // the board's cycle counter interrupts, and banks switch under the reads
 };
 
 std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
@@ -131,12 +152,14 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   a.Emit({0xA9, static_cast<uint8>((p.dmc_irq ? 0x80 : 0x40) | r.Next(16)), 0x8D, 0x10, 0x40});
   a.Emit({0xA9, 0x1F, 0x8D, 0x15, 0x40});
   a.Emit({0xA9, static_cast<uint8>(p.frame_irq ? 0x00 : 0x40), 0x8D, 0x17, 0x40});
-  if (p.frame_irq || p.dmc_irq) a.Emit({0x58});  // CLI
+  if (p.board_irq) ArmBoardCounter(a, r);
+  if (p.frame_irq || p.dmc_irq || p.board_irq) a.Emit({0x58});  // CLI
 
   const uint16 main = a.Here();
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
-    switch (r.Next(p.frame_irq || p.dmc_irq ? 6 : 5)) {
+    if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
+    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 6 : 5)) {
       case 0:
         WaitForFrame(a);
         break;
@@ -180,7 +203,12 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   const uint16 irq = a.Here();
   a.Emit({0x48, 0xE6, kIrqCount, 0xAD, 0x15, 0x40});
   a.Emit({0xA9, static_cast<uint8>(0x80 | r.Next(16)), 0x8D, 0x10, 0x40});
-  a.Emit({0xA9, 0x1F, 0x8D, 0x15, 0x40, 0x68, 0x40});
+  a.Emit({0xA9, 0x1F, 0x8D, 0x15, 0x40});
+  if (p.board_irq) {
+    ArmBoardCounter(a, r);
+    SwitchBankAndRead(a, r);
+  }
+  a.Emit({0x68, 0x40});
 
   a.Vector(0xFFFA, nmi);
   a.Vector(0xFFFC, reset);
@@ -197,16 +225,17 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const ImageRecipe kNrom = {.mapper = 0, .prg_kib = 32, .chr_kib = 8};
-const ImageRecipe kMmc1 = {.mapper = 1, .prg_kib = 128, .chr_kib = 32};  // has a cycle hook
+// A board whose cycle hook counts every CPU cycle, with its program banks at $8000-$DFFF.
+const ImageRecipe kCycleHookBoard = {.mapper = 69, .prg_kib = 128, .chr_kib = 128};
 
 const Case kCases[] = {
-    // name, board, {frame IRQ, DMC IRQ, jump to self}
-    {"waits", kNrom, {false, false, false}},
-    {"frame_irq", kNrom, {true, false, false}},
-    {"dmc_irq", kNrom, {false, true, false}},
-    {"jump_to_self", kNrom, {false, false, true}},
-    {"jump_to_self_with_irqs", kNrom, {true, true, true}},
-    {"cycle_hook_board", kMmc1, {true, false, false}},
+    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ}
+    {"waits", kNrom, {false, false, false, false}},
+    {"frame_irq", kNrom, {true, false, false, false}},
+    {"dmc_irq", kNrom, {false, true, false, false}},
+    {"jump_to_self", kNrom, {false, false, true, false}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true, false}},
+    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true}},
 };
 
 constexpr uint32 kSeeds = 6;
@@ -226,10 +255,17 @@ TEST_P(CpuPathsTest, RandomProgramsLeaveTheSameStateOnBothPaths) {
     image.PlaceTopInEveryBank(MakeBlock(seed, GetParam().program));
     const std::string rom = dir.Path("program.nes");
     ASSERT_TRUE(image.WriteTo(rom));
+    const std::string report = dir.Path("report.txt");
     EXPECT_EQ(RunCommand(std::string(ZESTREL_CPU_TWIN_RUNNER) + " " + rom + " " +
-                         std::to_string(kFrames) + " >/dev/null"),
+                         std::to_string(kFrames) + " >" + report),
               0)
         << "seed " << seed;
+    // The runner says whether the board installed a cycle hook; the case must have the one its
+    // name promises.
+    const std::string said = Util::ReadFile(report);
+    EXPECT_EQ(said.find("with the board's cycle hook") != std::string::npos,
+              GetParam().program.board_irq)
+        << said;
   }
 }
 

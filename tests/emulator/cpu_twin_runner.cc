@@ -9,7 +9,8 @@
 //
 // The image's folder is the base directory of the core's side files (battery RAM, the disk BIOS).
 //
-// Exits 0 when every frame matched, 1 with a line on standard error at the first difference.
+// Exits 0 when every frame matched, with a line saying whether the board has a cycle hook, and 1
+// with a line on standard error at the first difference.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
     if (!Same("state", plain, fast, frame) || !Same("RAM", plain_ram, fast_ram, frame)) return 1;
     start = fast;
   }
+  const bool cycle_hook = MapIRQHook != nullptr;
   Emulator::Shutdown();
-  std::printf("%zu frames alike on both paths\n", inputs.size());
+  std::printf("%zu frames alike on both paths, %s the board's cycle hook\n", inputs.size(),
+              cycle_hook ? "with" : "without");
   return 0;
 }

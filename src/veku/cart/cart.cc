@@ -8,6 +8,7 @@
 
 #include "veku/console/message.h"
 #include "veku/console/veku.h"
+#include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/drivers/driver.h"
 #include "veku/ppu/ppu.h"
@@ -137,12 +138,14 @@ Slot Identify(const uint8* p, uint32 span, uint8 writable) {
 
 void MapCpuPage(int x, int chip, uint32 offset, bool in_sync) {
   Page[x] = PRGptr[chip] + offset;
+  MarkCpuPageChanged(x);
   PRGIsRAM[x] = PRGram[chip] ? 1 : 0;
   RecordSlot(x, {static_cast<uint8>(kPrgChip0 + chip), offset, PRGIsRAM[x]}, in_sync);
 }
 
 void UnmapCpuPage(int x, bool in_sync) {
   Page[x] = nullptr;
+  MarkCpuPageChanged(x);
   PRGIsRAM[x] = 0;
   RecordSlot(x, {kUnmapped, 0, 0}, in_sync);
 }
@@ -257,6 +260,7 @@ bool ApplySlot(int index, const Slot& slot) {
   const bool cpu_page = index < kFirstPatternSlot;
   if (cpu_page && slot.memory == kUnmapped) {
     Page[index] = nullptr;
+    MarkCpuPageChanged(index);
     PRGIsRAM[index] = 0;
     return true;
   }
@@ -267,6 +271,7 @@ bool ApplySlot(int index, const Slot& slot) {
   const bool writable = (slot.writable & 1) && MayWrite(slot.memory, cpu_page);
   if (cpu_page) {
     Page[index] = p;
+    MarkCpuPageChanged(index);
     PRGIsRAM[index] = writable ? 1 : 0;
   } else if (index < kFirstNameTableSlot) {
     const int x = index - kFirstPatternSlot;
@@ -316,6 +321,7 @@ void ResetCartMapping() {
   PPU_ResetHooks();
   for (int x = 0; x < kCpuPages; ++x) {
     Page[x] = nothing.data();
+    MarkCpuPageChanged(x);
     // A page left writable by the last game would let CartBW write into the zero area.
     PRGIsRAM[x] = 0;
   }

@@ -150,6 +150,7 @@ void GeniePower() {
       ARead[a] = GenieRead;
       BWrite[a] = GenieWrite;
     }
+    MarkReadHandlersChanged(0x8000, 0xFFFF);
   } else {
     SetWriteHandler(0x8000, 0xFFFF, GenieWrite);
     SetReadHandler(0x8000, 0xFFFF, GenieRead);

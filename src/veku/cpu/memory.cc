@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "veku/cart/cart.h"
 #include "veku/cpu/x6502.h"
 #include "veku/utils/memory.h"
 
@@ -38,10 +39,33 @@ void Install(Handler* live, Handler* shadow, int32 start, int32 end, Handler fun
   for (int32 a = start; a <= end; ++a) Entry(live, shadow, a) = func;
 }
 
+constexpr int kBlockShift = 11;  // 2 KiB blocks, the size of a CPU page
+constexpr int32 kBlockSize = 1 << kBlockShift;
+constexpr int kRamBlocks = 4;  // $0000-$1FFF: the RAM and its mirrors
+
+// Where block b reads from when all its handlers are plain, or null.
+const uint8* DirectBlock(int b) {
+  const int32 first = b * kBlockSize;
+  const auto all = [first](auto plain) {
+    for (int32 a = first; a < first + kBlockSize; ++a) {
+      if (!plain(ARead[a])) return false;
+    }
+    return true;
+  };
+  if (all([](readfunc h) { return h == CartBR; })) return Page[b];
+  // ARAML reads RAM[a] unmasked, which is the same byte only in the first block.
+  if (b < kRamBlocks && RAM &&
+      all([b](readfunc h) { return h == ARAMH || (b == 0 && h == ARAML); })) {
+    return RAM;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void SetReadHandler(int32 start, int32 end, readfunc func) {
   Install(ARead, AReadG, start, end, func ? func : ANull);
+  MarkReadHandlersChanged(start, end);
 }
 
 void SetWriteHandler(int32 start, int32 end, writefunc func) {
@@ -86,10 +110,42 @@ bool AllocGenieRW() {
 void FlushGenieRW() {
   if (!RWWrap) return;
   std::memcpy(ARead + kCartStart, AReadG, kShadowEntries * sizeof(readfunc));
+  MarkReadHandlersChanged(kCartStart, kLastAddress);
   std::memcpy(BWrite + kCartStart, BWriteG, kShadowEntries * sizeof(writefunc));
   VEKU_free(AReadG);
   VEKU_free(BWriteG);
   AReadG = nullptr;
   BWriteG = nullptr;
   RWWrap = 0;
+}
+
+const uint8* DirectReads[32] = {};
+// All blocks at first, so that nothing is taken on trust before the first look.
+uint32 StaleDirectReads = ~0u;
+const uint8* DirectReadsRam = nullptr;
+
+void MarkReadHandlersChanged(int32 start, int32 end) {
+  start = std::max(start, 0);
+  end = std::min(end, kLastAddress);
+  for (int32 b = start >> kBlockShift; b <= end >> kBlockShift && start <= end; ++b) {
+    MarkCpuPageChanged(b);
+  }
+}
+
+void MarkCpuPageChanged(int x) {
+  x &= 31;
+  DirectReads[x] = nullptr;
+  StaleDirectReads |= 1u << x;
+}
+
+void RefreshDirectReads() {
+  if (DirectReadsRam != RAM) {
+    DirectReadsRam = RAM;
+    StaleDirectReads |= (1u << kRamBlocks) - 1;
+  }
+  for (int b = 0; StaleDirectReads; ++b) {
+    if (!(StaleDirectReads & (1u << b))) continue;
+    StaleDirectReads &= ~(1u << b);
+    DirectReads[b] = DirectBlock(b);
+  }
 }

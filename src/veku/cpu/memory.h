@@ -41,4 +41,18 @@ void BRAMH(uint32 A, uint8 V);
 bool AllocGenieRW();
 void FlushGenieRW();
 
+// The fast CPU path's shortcut past the read table: DirectReads[a >> 11] points at the 2 KiB
+// block that address a reads from when every read handler in its block is the plain RAM or the
+// plain cartridge bank read, and is null otherwise. Whoever changes a live read handler or a CPU
+// page says so through MarkReadHandlersChanged or MarkCpuPageChanged, which null the pointer at
+// once; RefreshDirectReads looks at the changed blocks again, between slices.
+extern const uint8* DirectReads[32];
+void MarkReadHandlersChanged(int32 start, int32 end);
+void MarkCpuPageChanged(int x);
+void RefreshDirectReads();
+extern uint32 StaleDirectReads;      // a bit for each block that waits for RefreshDirectReads
+extern const uint8* DirectReadsRam;  // the RAM that the RAM blocks' pointers were taken from
+// Whether some block waits for RefreshDirectReads; the CPU asks before each slice.
+inline bool DirectReadsStale() { return StaleDirectReads != 0 || DirectReadsRam != RAM; }
+
 #endif  // VEKU_CPU_MEMORY_H_

@@ -292,12 +292,17 @@ struct TableBus {
   static void Write(uint32 a, uint8 v) { BWrite[a](a, v); }
 };
 
-// The console RAM and the cartridge's plain bank read served without a call. The handler is
-// still looked up for every access, so whatever a board, a cheat or the Game Genie installed is
-// called as before; only the handlers whose bodies are repeated here are recognised, and they
-// give the very bytes the calls would.
+// The console RAM and the cartridge's plain bank read served without a call. Outside the blocks
+// that DirectReads vouches for, the handler is still looked up for every access, so whatever a
+// board, a cheat or the Game Genie installed is called as before; only the handlers whose bodies
+// are repeated here are recognised, and they give the very bytes the calls would.
 struct InlineBus {
   [[gnu::always_inline]] static uint8 Read(uint32 a) {
+    // Most reads fall in a block that is plain RAM or ROM throughout: one pointer serves them.
+    if (const uint8* block = DirectReads[(a >> 11) & 31]) {
+      X.dataBus = block[a & 0x7FF];
+      return X.dataBus;
+    }
     const readfunc handler = ARead[a];
     uint8 v;
     if (handler == CartBR) {
@@ -908,7 +913,10 @@ void Interpreter<Path>::Run(int32 dots) {
   X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
 
   X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
-  if constexpr (Path::kSkipWaitLoops) wait_loop.in_slice = false;
+  if constexpr (Path::kSkipWaitLoops) {
+    wait_loop.in_slice = false;
+    if (DirectReadsStale()) RefreshDirectReads();
+  }
   while (X.cycleBudget > 0) {
     if (X.pendingIrq && !(Path::kSkipWaitLoops && OnlyMaskedIrq())) {
       CheckInterrupts();

@@ -76,6 +76,7 @@ void VEKUPPU_Power() {
     ARead[a] = kRegisterReads[a & 7];
     BWrite[a] = kRegisterWrites[a & 7];
   }
+  MarkReadHandlersChanged(0x2000, 0x3FFF);
   BWrite[0x4014] = B4014;
 }
 
