@@ -267,6 +267,11 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+// Kept out of RefreshLine, whose undrawn catch-up calls would pay for its registers.
+[[gnu::noinline]] uint32 DrawPlainTilesLookedUp(int32 lasttile, uint32 vofs) {
+  return DrawPlainTileRuns<LookUpPixels>(lasttile, vofs);
+}
+
 #if defined(__x86_64__)
 // The plain tile loop with the shuffle, built for the processors that have it, with everything it
 // calls built into it.
@@ -290,8 +295,7 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
       }
 #endif
       // A line without pixels makes at most a few fetches a call, too few to pay for a run.
-      if (ppu_scratch.emit && !ppu_plain_path)
-        return DrawPlainTileRuns<LookUpPixels>(lasttile, vofs);
+      if (ppu_scratch.emit && !ppu_plain_path) return DrawPlainTilesLookedUp(lasttile, vofs);
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
       return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
