@@ -379,7 +379,12 @@ void RefreshLine(int32 p) {
   }
 
   const uint32 vofs = ((s.PPU[0] & kPpuCtrlBackgroundTable) << 8) | ((s.RefreshAddr >> 12) & 7);
-  for (int e : kBackdropEntries) s.PALRAM[e] |= kTransparent;
+  // Shortcut: only pixel writes (and a board's hook, which might look) read the transparency
+  // mark, so a line without pixels skips setting it; clearing it below stays, as it masks what
+  // a loaded state may hold.
+  if (w.emit || PPU_hook || ppu_plain_path) {
+    for (int e : kBackdropEntries) s.PALRAM[e] |= kTransparent;
+  }
   s.RefreshAddr = DrawTiles(lasttile, vofs);
   for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
 
