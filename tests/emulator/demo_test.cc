@@ -2,7 +2,9 @@
 // state cache's undrawn frames leave, frame by frame, what drawn ones leave.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "emulator/emulator.h"
@@ -36,6 +38,12 @@ Bytes Image() {
   Emulator::GetImage(&image);
   image.resize(256 * 240 * 4);
   return image;
+}
+
+size_t ImageHash() {
+  const Bytes image = Image();
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 
 // A process loads one game, so the tests share it and each starts from its power-on state.
@@ -106,6 +114,27 @@ TEST_F(DemoTest, UndrawnFramesLeaveWhatDrawnFramesLeave) {
     }
     ASSERT_EQ(State(), states[frame]) << "frame " << frame;
     ASSERT_EQ(Ram(), rams[frame]) << "frame " << frame;
+  }
+}
+
+// Every drawn frame of the play-through shows the picture and leaves the state of the plain path.
+TEST_F(DemoTest, DrawnFramesMatchThePlainPath) {
+  const Bytes& movie = *movie_;
+  std::vector<size_t> pictures;
+  std::vector<Bytes> states;
+  VEKUPPU_UsePlainPath(true);
+  for (size_t frame = 0; frame < movie.size(); frame++) {
+    Emulator::Step(movie[frame]);
+    pictures.push_back(ImageHash());
+    states.push_back(State());
+  }
+  VEKUPPU_UsePlainPath(false);
+
+  Emulator::LoadUncompressed(power_on_);
+  for (size_t frame = 0; frame < movie.size(); frame++) {
+    Emulator::Step(movie[frame]);
+    ASSERT_EQ(ImageHash(), pictures[frame]) << "frame " << frame;
+    ASSERT_EQ(State(), states[frame]) << "frame " << frame;
   }
 }
 

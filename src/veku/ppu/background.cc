@@ -226,11 +226,57 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+// Shortcut: the plain fetches taken a run at a time. Up to the next wrap of coarse X a line's
+// tiles sit side by side in one name table and share one attribute row, so each fetch indexes
+// them instead of decoding the whole address again. No call is made in the loop, so neither the
+// name tables nor the pattern pages can move under it. Only for lines that write pixels; its
+// twin is DrawTilesOf<kPlain>.
+template <class Pixels>
+uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  uint32 a = s.RefreshAddr;
+  int32 step = w.firsttile;
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  uint8* out = w.Pline;
+  const uint32 fine_x = s.XOffset;
+  while (step < lasttile) {
+    const uint8* table = vnapage[(a >> 10) & 3];
+    const uint8* names = table + (a & 0x3E0);
+    const uint8* attributes = table + 0x3C0 + ((a & 0x380) >> 4);
+    const uint32 row_shift = (a & 0x40) >> 4;
+    const uint32 first_x = a & 0x1F;
+    const int32 run = std::min<int32>(lasttile - step, 32 - static_cast<int32>(first_x));
+    const int32 end = step + run;
+    for (uint32 x = first_x; step < end; ++step, ++x) {
+      if (step >= 2) {
+        Pixels::Write(TileEntries(r, fine_x), s.PALRAM, out);
+        out += 8;
+      }
+      const uint32 vadr = (static_cast<uint32>(names[x]) << 4) + vofs;
+      const uint32 palette = (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u;
+      ShiftIn(r, {PatternByte(VPage, vadr), palette});
+    }
+    a = StepCoarseX(a, run);
+  }
+  s.pshift[0] = r.low;
+  s.pshift[1] = r.high;
+  s.atlatch = r.attributes;
+  w.Pline = out;
+  w.norecurse = 0;
+  return a;
+}
+
+// Kept out of RefreshLine, whose undrawn catch-up calls would pay for its registers.
+[[gnu::noinline]] uint32 DrawPlainTilesLookedUp(int32 lasttile, uint32 vofs) {
+  return DrawPlainTileRuns<LookUpPixels>(lasttile, vofs);
+}
+
 #if defined(__x86_64__)
 // The plain tile loop with the shuffle, built for the processors that have it, with everything it
 // calls built into it.
 [[gnu::target("ssse3"), gnu::flatten]] uint32 DrawPlainTilesShuffled(int32 lasttile, uint32 vofs) {
-  return DrawTilesOf<TileKind::kPlain, ShufflePixels>(lasttile, vofs);
+  return DrawPlainTileRuns<ShufflePixels>(lasttile, vofs);
 }
 
 bool CanShuffle() {
@@ -248,6 +294,8 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
         return DrawPlainTilesShuffled(lasttile, vofs);
       }
 #endif
+      // A line without pixels makes at most a few fetches a call, too few to pay for a run.
+      if (ppu_scratch.emit && !ppu_plain_path) return DrawPlainTilesLookedUp(lasttile, vofs);
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
       return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
@@ -331,7 +379,12 @@ void RefreshLine(int32 p) {
   }
 
   const uint32 vofs = ((s.PPU[0] & kPpuCtrlBackgroundTable) << 8) | ((s.RefreshAddr >> 12) & 7);
-  for (int e : kBackdropEntries) s.PALRAM[e] |= kTransparent;
+  // Shortcut: only pixel writes (and a board's hook, which might look) read the transparency
+  // mark, so a line without pixels skips setting it; clearing it below stays, as it masks what
+  // a loaded state may hold.
+  if (w.emit || PPU_hook || ppu_plain_path) {
+    for (int e : kBackdropEntries) s.PALRAM[e] |= kTransparent;
+  }
   s.RefreshAddr = DrawTiles(lasttile, vofs);
   for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
 
