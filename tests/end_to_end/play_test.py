@@ -6,8 +6,8 @@
 CASE is one of:
   modes      the entry's modes and the refusals before any search
   same       one helper and three helpers give the same progress movie, byte for byte
-  backtrack  a run through the first backtrack that has a checkpoint; the progress movie gets
-             further than holding Right
+  backtrack  120 rounds, through backtracks that have a checkpoint; the progress movie gets
+             further than holding Right and than random motifs
   rounds     a few rounds (for the sanitizer build)
 """
 
@@ -175,8 +175,10 @@ def case_backtrack():
     learn(path)
     helpers = max(2, min(os.cpu_count() or 2, 16))
     start = time.time()
-    # The first backtrack with a checkpoint more than 300 frames back comes in round 35.
-    log = Run(path, helpers).master_until(36, timeout=3600)
+    # The first backtrack with a checkpoint more than 300 frames back comes in round 35. The
+    # progress movie of round 120 is the first that is ahead of random motifs.
+    rounds = 121
+    log = Run(path, helpers).master_until(rounds, timeout=3600)
     seconds = time.time() - start
     if b"TryImprove step on" not in log or b"Backtracking took" not in log:
         fail("no backtrack with a checkpoint: %r" % log[-3000:])
@@ -196,11 +198,10 @@ def case_backtrack():
         fields = line.split()
         if len(fields) == 5 and fields[0] in ("movie", "right", "random"):
             places[fields[0]] = int(fields[-1])
-    print("%d helpers, %.1f s per round; furthest places: %r" % (helpers, seconds / 36, places))
-    # Random motifs still get further than the player in this many rounds (the README says so);
-    # holding Right sticks in the first pit, and the player must get past that.
-    if not places["movie"] > places["right"]:
-        fail("the player got no further than holding Right: %r" % places)
+    print("%d helpers, %.1f s per round; furthest places: %r" % (helpers, seconds / rounds,
+                                                                 places))
+    if not (places["movie"] > places["right"] and places["movie"] > places["random"]):
+        fail("the player got no further than plain play: %r" % places)
     shutil.rmtree(path)
 
 
