@@ -277,15 +277,9 @@ def safe_running(game, frames=LOOKAHEAD):
 def jump_lands_safely(game, delay, chain):
     """Runs `delay` frames, jumps, holds Right until landing; then still safe, with one more
     jump allowed if `chain`."""
-    g = run(game, [RIGHT] * delay + [RIGHT | A])
+    g = land(run(game, [RIGHT] * delay + [RIGHT | A]))
     if g is None:
         return False
-    for _ in range(120):
-        if g.state != Game.PLAY or g.on_ground:
-            break
-        g = run(g, [RIGHT])
-        if g is None:
-            return False
     if g.state != Game.PLAY:
         return True
     if safe_running(g):
@@ -293,13 +287,18 @@ def jump_lands_safely(game, delay, chain):
     return chain and bool(jump_windows(g, chain=False))
 
 
-def hop_lands(game):
-    """A jump now lands on ground, and a jump or a run from there still works."""
-    g = run(game, [RIGHT | A] * 3)
+def land(g):
+    """Holds Right on a copy in the air until it lands or play ends; None when it dies first."""
     for _ in range(120):
         if g is None or g.state != Game.PLAY or g.on_ground:
             break
         g = run(g, [RIGHT])
+    return g
+
+
+def hop_lands(game):
+    """A jump now lands on ground, and a jump or a run from there still works."""
+    g = land(run(game, [RIGHT | A] * 3))
     if g is None:
         return False
     if g.state != Game.PLAY:
