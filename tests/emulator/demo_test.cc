@@ -9,6 +9,7 @@
 
 #include "emulator/emulator.h"
 #include "emulator/simplefm2.h"
+#include "support/machine_bytes.h"
 #include "veku/ppu/ppu.h"
 
 namespace {
@@ -20,17 +21,8 @@ constexpr size_t kLevel = 0x10;
 // The play-through clears at least this many levels.
 constexpr int kLevelsCleared = 3;
 
-Bytes State() {
-  Bytes state;
-  Emulator::SaveUncompressed(&state);
-  return state;
-}
-
-Bytes Ram() {
-  Bytes ram;
-  Emulator::GetMemory(&ram);
-  return ram;
-}
+using test_support::Ram;
+using test_support::State;
 
 // The picture's 240 rows; the image's last 16 rows are spare rows the picture does not use.
 Bytes Image() {

@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "emulator/basis_util.h"
 #include "support/ines_image.h"
+#include "support/machine_bytes.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -21,17 +22,8 @@ using test_support::ScratchDir;
 constexpr size_t kPad1 = 0x01;
 constexpr size_t kPad2 = 0x08;
 
-Bytes State() {
-  Bytes state;
-  Emulator::SaveUncompressed(&state);
-  return state;
-}
-
-Bytes Ram() {
-  Bytes ram;
-  Emulator::GetMemory(&ram);
-  return ram;
-}
+using test_support::Ram;
+using test_support::State;
 
 // Writes the restore program's NROM image into the directory.
 std::string MakeImage(const ScratchDir& dir) {

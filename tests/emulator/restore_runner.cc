@@ -19,6 +19,7 @@
 
 #include "base/files.h"
 #include "emulator/emulator.h"
+#include "support/machine_bytes.h"
 #include "veku/state/state.h"
 #include "veku/utils/side_files.h"
 
@@ -49,17 +50,8 @@ Bytes Script() {
   return inputs;
 }
 
-Bytes State() {
-  Bytes state;
-  Emulator::SaveUncompressed(&state);
-  return state;
-}
-
-Bytes Ram() {
-  Bytes ram;
-  Emulator::GetMemory(&ram);
-  return ram;
-}
+using test_support::Ram;
+using test_support::State;
 
 std::string FramePath(const std::string& dir, const char* what, int frame) {
   return dir + "/" + what + "-" + std::to_string(frame) + ".bin";
