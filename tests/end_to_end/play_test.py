@@ -8,10 +8,14 @@ CASE is one of:
   same       one helper and three helpers give the same progress movie, byte for byte
   backtrack  120 rounds, through backtracks that have a checkpoint; the progress movie gets
              further than holding Right and than random motifs
+  kill       the master killed at twenty moments; the progress movie always reads back whole
+  helper     a helper killed under scripts/play: the master stops with its message and nothing
+             is left running
   rounds     a few rounds (for the sanitizer build)
 """
 
 import os
+import random
 import re
 import shutil
 import signal
@@ -29,6 +33,10 @@ GAME = "demo"
 # A helper replays the warm-up before it listens.
 READY_SECONDS = 120
 STATUS = re.compile(rb"^(\d+) rounds, ", re.M)
+# The movie's length in a status line, between the colour codes.
+STATUS_INPUTS = re.compile(rb"^\d+ rounds, (?:\x1b\[[0-9;]*m)?(\d+) inputs", re.M)
+MOVIE_INPUT = re.compile(r"^\|[02]\|[RLDUTSBA.]{8}\|[RLDUTSBA.]{8}\|\|$")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def fail(message):
@@ -87,13 +95,17 @@ class Run:
         with open(os.path.join(self.path, name), "rb") as f:
             return f.read()
 
-    def master_until(self, rounds, timeout):
-        """Runs the master until its status line for round `rounds` (so rounds 0 to rounds-1
-        are complete, reports included)."""
-        out = open(os.path.join(self.path, "master.log"), "wb")
+    def start_master(self, log_name):
+        out = open(os.path.join(self.path, log_name), "wb")
         master = subprocess.Popen([ZESTREL, "--master"] + [str(p) for p in self.ports],
                                   cwd=self.path, stdout=out, stderr=subprocess.STDOUT)
         self.procs.append(master)
+        return master
+
+    def master_until(self, rounds, timeout):
+        """Runs the master until its status line for round `rounds` (so rounds 0 to rounds-1
+        are complete, reports included)."""
+        master = self.start_master("master.log")
         deadline = time.time() + timeout
         while True:
             text = self.read("master.log")
@@ -205,6 +217,112 @@ def case_backtrack():
     shutil.rmtree(path)
 
 
+def movie_lengths_read_back(path):
+    """The inputs of the progress movie as the strict reader sees them: None if there is no movie
+    yet, a failure if any line is cut or malformed."""
+    name = os.path.join(path, GAME + "-zestrel-futures-progress.fm2")
+    if not os.path.exists(name):
+        return None
+    text = open(name, encoding="ascii").read()
+    if not text.endswith("\n"):
+        fail("the progress movie ends in the middle of a line: %r" % text[-100:])
+    inputs = 0
+    for line in text.splitlines():
+        if line.startswith("|"):
+            if not MOVIE_INPUT.match(line):
+                fail("a cut or malformed input line in the progress movie: %r" % line)
+            inputs += 1
+        elif inputs or not re.match(r"^[A-Za-z0-9]+ ", line):
+            fail("a stray line in the progress movie: %r" % line)
+    return inputs
+
+
+def case_kill():
+    path = folder()
+    learn(path)
+    run = Run(path, 3)
+    moments = random.Random(20261229)
+    lengths = set()
+    read_back = []
+    for kill in range(20):
+        log_name = "master-%d.log" % kill
+        master = run.start_master(log_name)
+        time.sleep(moments.uniform(0.5, 30.0))
+        if master.poll() is not None:
+            run.stop()
+            fail("master stopped by itself: %r" % run.read(log_name)[-2000:])
+        master.send_signal(signal.SIGKILL)
+        master.wait()
+        lengths.update(int(n) for n in STATUS_INPUTS.findall(run.read(log_name)))
+        inputs = movie_lengths_read_back(path)
+        # A movie is written with the length of the status line of its round, by this master or
+        # an earlier one.
+        if inputs is not None and inputs not in lengths:
+            run.stop()
+            fail("the progress movie has %d inputs, which no round had (%r)" % (
+                inputs, sorted(lengths)))
+        read_back.append(inputs)
+    run.stop()
+    if not any(read_back):
+        fail("no master lived long enough to write a movie: %r" % read_back)
+    print("inputs read back after each kill: %r" % read_back)
+    shutil.rmtree(path)
+
+
+def processes_in(path):
+    """The processes whose working folder is `path`."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            if os.path.realpath(os.readlink("/proc/%s/cwd" % pid)) == os.path.realpath(path):
+                found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def case_helper():
+    path = folder()
+    out = open(os.path.join(path, "play.log"), "wb")
+    play = subprocess.Popen([os.path.join(ROOT, "scripts", "play"), "--helpers", "2", path],
+                            stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def log():
+        with open(os.path.join(path, "play.log"), "rb") as f:
+            return f.read()
+
+    deadline = time.time() + 900
+    while not STATUS.search(log()):
+        if play.poll() is not None or time.time() > deadline:
+            play.kill()
+            fail("scripts/play did not reach a round: %r" % log()[-2000:])
+        time.sleep(0.2)
+    helpers = [pid for pid in processes_in(path)
+               if b"--helper" in open("/proc/%d/cmdline" % pid, "rb").read().split(b"\0")]
+    if len(helpers) != 2:
+        fail("expected two helpers, found %r" % helpers)
+    os.kill(helpers[0], signal.SIGKILL)
+    try:
+        status = play.wait(timeout=300)
+    except subprocess.TimeoutExpired:
+        os.killpg(play.pid, signal.SIGKILL)
+        fail("the master went on without its helper: %r" % log()[-2000:])
+    text = log()
+    if status == 0 or not (b"Error reading result from port" in text or
+                           b"SDLNet_TCP_Open" in text):
+        fail("the master did not stop with its message (%d): %r" % (status, text[-2000:]))
+    time.sleep(0.5)
+    left = processes_in(path)
+    if left:
+        fail("processes left behind: %r" % left)
+    said = [line for line in text.splitlines() if b"port" in line and b"rror" in line or
+            b"SDLNet_TCP_Open" in line]
+    print("scripts/play ended with %d after a helper was killed: %r" % (status, said))
+    shutil.rmtree(path)
+
+
 def case_rounds():
     path = folder()
     learn(path)
@@ -214,6 +332,6 @@ def case_rounds():
     shutil.rmtree(path)
 
 
-{"modes": case_modes, "same": case_same, "backtrack": case_backtrack,
- "rounds": case_rounds}[CASE]()
+{"modes": case_modes, "same": case_same, "backtrack": case_backtrack, "kill": case_kill,
+ "helper": case_helper, "rounds": case_rounds}[CASE]()
 print("PASS")
