@@ -241,6 +241,19 @@ def case_kill():
     path = folder()
     learn(path)
     run = Run(path, 3)
+    try:
+        read_back = kill_masters(run, path)
+    finally:
+        run.stop()
+    if not any(read_back):
+        fail("no master lived long enough to write a movie: %r" % read_back)
+    print("inputs read back after each kill: %r" % read_back)
+    shutil.rmtree(path)
+
+
+def kill_masters(run, path):
+    """Starts a master twenty times and kills it at a random moment; returns the inputs of the
+    progress movie read back after each kill."""
     moments = random.Random(20261229)
     lengths = set()
     read_back = []
@@ -249,7 +262,6 @@ def case_kill():
         master = run.start_master(log_name)
         time.sleep(moments.uniform(0.5, 30.0))
         if master.poll() is not None:
-            run.stop()
             fail("master stopped by itself: %r" % run.read(log_name)[-2000:])
         master.send_signal(signal.SIGKILL)
         master.wait()
@@ -258,15 +270,10 @@ def case_kill():
         # A movie is written with the length of the status line of its round, by this master or
         # an earlier one.
         if inputs is not None and inputs not in lengths:
-            run.stop()
             fail("the progress movie has %d inputs, which no round had (%r)" % (
                 inputs, sorted(lengths)))
         read_back.append(inputs)
-    run.stop()
-    if not any(read_back):
-        fail("no master lived long enough to write a movie: %r" % read_back)
-    print("inputs read back after each kill: %r" % read_back)
-    shutil.rmtree(path)
+    return read_back
 
 
 def processes_in(path):
@@ -288,28 +295,13 @@ def case_helper():
     out = open(os.path.join(path, "play.log"), "wb")
     play = subprocess.Popen([os.path.join(ROOT, "scripts", "play"), "--helpers", "2", path],
                             stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
-
-    def log():
-        with open(os.path.join(path, "play.log"), "rb") as f:
-            return f.read()
-
-    deadline = time.time() + 900
-    while not STATUS.search(log()):
-        if play.poll() is not None or time.time() > deadline:
-            play.kill()
-            fail("scripts/play did not reach a round: %r" % log()[-2000:])
-        time.sleep(0.2)
-    helpers = [pid for pid in processes_in(path)
-               if b"--helper" in open("/proc/%d/cmdline" % pid, "rb").read().split(b"\0")]
-    if len(helpers) != 2:
-        fail("expected two helpers, found %r" % helpers)
-    os.kill(helpers[0], signal.SIGKILL)
     try:
-        status = play.wait(timeout=300)
-    except subprocess.TimeoutExpired:
-        os.killpg(play.pid, signal.SIGKILL)
-        fail("the master went on without its helper: %r" % log()[-2000:])
-    text = log()
+        status, text = kill_a_helper(play, path)
+    finally:
+        # Whatever happened, nothing this case started outlives it.
+        if play.poll() is None:
+            os.killpg(play.pid, signal.SIGKILL)
+            play.wait()
     if status == 0 or not (b"Error reading result from port" in text or
                            b"SDLNet_TCP_Open" in text):
         fail("the master did not stop with its message (%d): %r" % (status, text[-2000:]))
@@ -321,6 +313,30 @@ def case_helper():
             b"SDLNet_TCP_Open" in line]
     print("scripts/play ended with %d after a helper was killed: %r" % (status, said))
     shutil.rmtree(path)
+
+
+def kill_a_helper(play, path):
+    """Waits for the first round under `play`, kills one of its helpers, and returns how
+    scripts/play ended and what it wrote."""
+
+    def log():
+        with open(os.path.join(path, "play.log"), "rb") as f:
+            return f.read()
+
+    deadline = time.time() + 900
+    while not STATUS.search(log()):
+        if play.poll() is not None or time.time() > deadline:
+            fail("scripts/play did not reach a round: %r" % log()[-2000:])
+        time.sleep(0.2)
+    helpers = [pid for pid in processes_in(path)
+               if b"--helper" in open("/proc/%d/cmdline" % pid, "rb").read().split(b"\0")]
+    if len(helpers) != 2:
+        fail("expected two helpers, found %r" % helpers)
+    os.kill(helpers[0], signal.SIGKILL)
+    try:
+        return play.wait(timeout=300), log()
+    except subprocess.TimeoutExpired:
+        fail("the master went on without its helper: %r" % log()[-2000:])
 
 
 def case_rounds():
