@@ -5,9 +5,10 @@
 
 CASE is one of:
   modes      the entry's modes and the refusals before any search
-  same       one helper and three helpers give the same progress movie, byte for byte
-  backtrack  120 rounds, through backtracks that have a checkpoint; the progress movie gets
-             further than holding Right and than random motifs
+  same       one helper and three helpers give the same progress movie, byte for byte, and it
+             ends in the master's own state
+  backtrack  120 rounds, through backtracks that have a checkpoint; the progress movie ends in
+             the master's own state and gets further than holding Right and than random motifs
   kill       the master killed at twenty moments; the progress movie always reads back whole
   helper     a helper killed under scripts/play: the master stops with its message and nothing
              is left running
@@ -23,12 +24,14 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BIN, DEMO, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
 ZESTREL = os.path.join(BIN, "zestrel")
 PELODRIN = os.path.join(BIN, "pelodrin")
 METER = os.path.join(BIN, "progress_meter")
+MOVIE_STATE = os.path.join(BIN, "movie_state")
 GAME = "demo"
 # A helper replays the warm-up before it listens.
 READY_SECONDS = 120
@@ -71,13 +74,100 @@ def free_ports(n):
     return ports
 
 
+def read_exactly(sock, n):
+    data = b""
+    while len(data) < n:
+        chunk = sock.recv(n - len(data))
+        if not chunk:
+            raise ConnectionError("hung up after %d of %d bytes" % (len(data), n))
+        data += chunk
+    return data
+
+
+def read_frame(sock):
+    """One frame of the wire protocol: four big-endian length bytes, then the body."""
+    prefix = read_exactly(sock, 4)
+    return prefix + read_exactly(sock, int.from_bytes(prefix, "big"))
+
+
+def length_delimited_fields(body):
+    """The (field number, bytes) pairs of a protobuf message whose fields are all bytes or
+    messages, as the requests' envelopes and their states are; other fields are skipped."""
+
+    def varint(i):
+        value, shift = 0, 0
+        while True:
+            byte = body[i]
+            value |= (byte & 0x7F) << shift
+            i += 1
+            shift += 7
+            if byte < 0x80:
+                return value, i
+
+    i = 0
+    while i < len(body):
+        key, i = varint(i)
+        kind = key & 7
+        if kind == 2:
+            n, i = varint(i)
+            yield key >> 3, body[i:i + n]
+            i += n
+        elif kind == 0:
+            _, i = varint(i)
+        elif kind == 1:
+            i += 8
+        elif kind == 5:
+            i += 4
+        else:
+            raise ValueError("wire type %d" % kind)
+
+
+class StateRecorder:
+    """Stands between the master and one helper, passing every request and answer on, and keeps
+    the current state of each scoring request in the order the master sent them."""
+
+    def __init__(self, helper_port, states, lock):
+        self.helper_port = helper_port
+        self.states = states
+        self.lock = lock
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        while True:
+            master, _ = self.listener.accept()
+            threading.Thread(target=self.relay, args=(master,), daemon=True).start()
+
+    def relay(self, master):
+        with master, socket.create_connection(("127.0.0.1", self.helper_port)) as helper:
+            try:
+                request = read_frame(master)
+                for field, zestrel in length_delimited_fields(request[4:]):
+                    if field != 1:  # HelperRequest.zestrel
+                        continue
+                    for inner, state in length_delimited_fields(zestrel):
+                        if inner == 1:  # ZestrelRequest.current_state
+                            with self.lock:
+                                self.states.append((time.time(), state))
+                helper.sendall(request)
+                master.sendall(read_frame(helper))
+            except (ConnectionError, OSError):
+                pass
+
+
 class Run:
     """Helpers and a master in one folder; stops exactly the processes it started."""
 
-    def __init__(self, path, helpers):
+    def __init__(self, path, helpers, record_states=False):
         self.path = path
         self.ports = free_ports(helpers)
         self.procs = []
+        # With record_states the master reaches each helper through a StateRecorder.
+        self.states = []
+        self.master_ports = self.ports
         for port in self.ports:
             log = open(os.path.join(path, "helper-%d.log" % port), "wb")
             self.procs.append(subprocess.Popen([ZESTREL, "--helper", str(port)], cwd=path,
@@ -90,6 +180,10 @@ class Run:
                     fail("helper on %d did not start: %r" % (port, self.read(
                         "helper-%d.log" % port)[-1000:]))
                 time.sleep(0.1)
+        if record_states:
+            lock = threading.Lock()
+            self.master_ports = [StateRecorder(port, self.states, lock).port
+                                 for port in self.ports]
 
     def read(self, name):
         with open(os.path.join(self.path, name), "rb") as f:
@@ -97,7 +191,7 @@ class Run:
 
     def start_master(self, log_name):
         out = open(os.path.join(self.path, log_name), "wb")
-        master = subprocess.Popen([ZESTREL, "--master"] + [str(p) for p in self.ports],
+        master = subprocess.Popen([ZESTREL, "--master"] + [str(p) for p in self.master_ports],
                                   cwd=self.path, stdout=out, stderr=subprocess.STDOUT)
         self.procs.append(master)
         return master
@@ -133,6 +227,27 @@ class Run:
 def progress_movie(path):
     with open(os.path.join(path, GAME + "-zestrel-futures-progress.fm2"), "rb") as f:
         return f.read()
+
+
+def ends_in_the_masters_state(path, states):
+    """The progress movie replayed from power-on ends in a state the master sent its helpers
+    as its own (the state after every committed input is new, as the movie grows)."""
+    end = os.path.join(path, "movie-end.state")
+    r = subprocess.run([MOVIE_STATE, os.path.join(path, "demo.nes"),
+                        os.path.join(path, GAME + "-zestrel-futures-progress.fm2"), end],
+                       capture_output=True, cwd=path)
+    if r.returncode != 0:
+        fail("movie_state: %r" % r.stderr[-1000:])
+    with open(end, "rb") as f:
+        replayed = f.read()
+    distinct = []
+    for _, state in states:
+        if not distinct or distinct[-1] != state:
+            distinct.append(state)
+    if replayed not in distinct:
+        fail("the replayed movie ends in none of the %d states the master sent" % len(distinct))
+    print("the replayed movie ends in the master's state %d of %d it sent" % (
+        distinct.index(replayed) + 1, len(distinct)))
 
 
 def case_modes():
@@ -174,7 +289,9 @@ def case_same():
     for helpers in (1, 3):
         path = folder()
         learn(path)
-        Run(path, helpers).master_until(1, timeout=900)
+        run = Run(path, helpers, record_states=True)
+        run.master_until(1, timeout=900)
+        ends_in_the_masters_state(path, run.states)
         movies.append(progress_movie(path))
         shutil.rmtree(path)
     if movies[0] != movies[1]:
@@ -190,8 +307,10 @@ def case_backtrack():
     # The first backtrack with a checkpoint more than 300 frames back comes in round 35. The
     # progress movie of round 120 is the first that is ahead of random motifs.
     rounds = 121
-    log = Run(path, helpers).master_until(rounds, timeout=3600)
+    run = Run(path, helpers, record_states=True)
+    log = run.master_until(rounds, timeout=3600)
     seconds = time.time() - start
+    ends_in_the_masters_state(path, run.states)
     if b"TryImprove step on" not in log or b"Backtracking took" not in log:
         fail("no backtrack with a checkpoint: %r" % log[-3000:])
     for suffix in ("replaced", "replacement"):
