@@ -405,6 +405,38 @@ TEST_F(MovieTest, WithoutAMovie) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 0}));
 }
 
+TEST_F(MovieTest, TheReadOnlySwitchSaysWhatItDid) {
+  const struct {
+    bool before;
+    bool which;
+    const char* message;
+  } cases[] = {
+      {true, true, "Movie is Read-Only."},
+      {false, true, "Movie is now Read-Only."},
+      {true, false, "Movie is now Read+Write."},
+      {false, false, "Movie is Read+Write."},
+  };
+  for (const auto& c : cases) {
+    movie_readonly = c.before;
+    VEKUI_SetMovieToggleReadOnly(c.which);
+    EXPECT_STREQ(guiMessage.text, c.message);
+    EXPECT_EQ(VEKUI_GetMovieToggleReadOnly(), c.which);
+  }
+
+  // The toggle names a finished movie.
+  const std::string file = dir_.Path("short.fm2");
+  VEKUI_SaveMovie(file.c_str(), MOVIE_START_FROM_POWERON, u"");
+  Play(0, 3);
+  VEKUI_StopMovie();
+  ASSERT_TRUE(VEKUI_LoadMovie(file.c_str(), true, 0));
+  for (int frame = 0; frame < 4; ++frame) Emulator::Step(0);
+  ASSERT_EQ(VEKUMOV_Mode(), MOVIE_FINISHED);
+  VEKUI_MovieToggleReadOnly();
+  EXPECT_STREQ(guiMessage.text, "Movie is now Read+Write (finished)");
+  VEKUI_MovieToggleReadOnly();
+  EXPECT_STREQ(guiMessage.text, "Movie is now Read-Only (finished)");
+}
+
 TEST_F(MovieTest, BackupsTakeTheNextFreeNumber) {
   const std::string dotted = dir_.Path("a.dir");
   std::filesystem::create_directory(dotted);
