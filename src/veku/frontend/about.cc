@@ -11,7 +11,7 @@ constexpr const char* kAboutText =
     "Zestrel 0.1: the veku core\n"
     "An NES emulator that learns a game from one play-through.\n"
     "\n"
-    "Built with ";
+    "Built " __DATE__ " " __TIME__ " with ";
 
 }  // namespace
 

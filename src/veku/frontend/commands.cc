@@ -130,7 +130,8 @@ constexpr int E = kCommandInEditor;
 const std::array<const char*, 10> VEKUI_CommandTypeNames = {
     "Misc.", "Speed", "State", "Movie", "Sound", "AVI", "FDS", "VS Sys", "Tools", "Movie Editor"};
 
-// The movie commands whose functions the movie system does not offer yet have no press function.
+// Front ends list the commands in this order. Id 58 has no row, and ids 109 and 111 stand out of
+// numeric order beside the commands they belong with.
 std::array<EmuCommand, kCommandRows> VEKUI_CommandTable = {{
     Row(0, kMisc, VEKUI_PowerNES, "Power", E),
     Row(1, kMisc, VEKUI_ResetNES, "Reset", E),

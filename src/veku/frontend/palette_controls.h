@@ -11,7 +11,8 @@ void VEKUI_SetPaletteArray(uint8* pal);
 void VEKUI_GetNTSCTH(int* tint, int* hue);
 
 // These act only with a game, the computed palette, an NTSC machine and neither a VS UniSystem
-// game nor a music file. Selecting shows the bar; raising and lowering need a bar showing.
+// game nor a music file. Selecting shows the bar. Raising and lowering need a selected bar: while
+// it shows they change its value by one, and either way it shows for another 360 frames.
 void VEKUI_NTSCSELHUE();
 void VEKUI_NTSCSELTINT();
 void VEKUI_NTSCINC();

@@ -91,6 +91,21 @@ class MovieTest : public testing::Test {
     EXPECT_EQ(VEKUMOV_Mode(), MOVIE_PLAYING);
   }
 
+  // A state chunk carrying the given movie, read at the given frame: the result and the errors.
+  static std::pair<bool, std::string> ReadStateMovie(MovieData movie, int frame) {
+    Bytes bytes;
+    EMUFILE_MEMORY out(&bytes);
+    const int size = movie.dump(&out, true);
+    out.fwrite("tail", 4);
+    EMUFILE_MEMORY in(&bytes);
+    currFrameCounter = frame;
+    testing::internal::CaptureStderr();
+    const bool ok = VEKUMOV_ReadState(&in, static_cast<uint32>(size));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(in.ftell(), size);  // the reader ends at the chunk's end whatever it decided
+    return {ok, errors};
+  }
+
   test_support::ScratchDir dir_;
 };
 
@@ -150,20 +165,7 @@ TEST_F(MovieTest, AStatesMovieIsCheckedAgainstTheCurrentOne) {
   ASSERT_TRUE(VEKUI_LoadMovie(file.c_str(), true, 0));
   const MovieData original = currMovieData;
 
-  // A state chunk carrying the given movie, read at the given frame.
-  const auto read = [](MovieData movie, int frame) {
-    Bytes bytes;
-    EMUFILE_MEMORY out(&bytes);
-    const int size = movie.dump(&out, true);
-    out.fwrite("tail", 4);
-    EMUFILE_MEMORY in(&bytes);
-    currFrameCounter = frame;
-    testing::internal::CaptureStderr();
-    const bool ok = VEKUMOV_ReadState(&in, static_cast<uint32>(size));
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(in.ftell(), size);  // the reader ends at the chunk's end whatever it decided
-    return std::make_pair(ok, errors);
-  };
+  const auto read = ReadStateMovie;
 
   MovieData branched = original;
   branched.records[7].pads[0] ^= 0x10;
@@ -200,6 +202,45 @@ TEST_F(MovieTest, AStatesMovieIsCheckedAgainstTheCurrentOne) {
   EXPECT_FALSE(ok);
   EXPECT_NE(errors.find("movie playback stopped"), std::string::npos);
   EXPECT_EQ(VEKUMOV_Mode(), MOVIE_INACTIVE);
+}
+
+TEST_F(MovieTest, AFinishedMovieTakesStatesFromWithinIt) {
+  const std::string file = dir_.Path("finished.fm2");
+  VEKUI_SaveMovie(file.c_str(), MOVIE_START_FROM_POWERON, u"");
+  Play(0, 20);
+  VEKUI_StopMovie();
+  const auto finish = [&file] {
+    ASSERT_TRUE(VEKUI_LoadMovie(file.c_str(), true, 0));
+    for (int frame = 0; frame < 25; ++frame) Emulator::Step(0);
+    ASSERT_EQ(VEKUMOV_Mode(), MOVIE_FINISHED);
+  };
+  finish();
+  const MovieData movie = currMovieData;
+
+  // Past the end, a state of the whole movie keeps it finished; a shorter one is refused.
+  EXPECT_TRUE(ReadStateMovie(movie, 25).first);
+  EXPECT_EQ(VEKUMOV_Mode(), MOVIE_FINISHED);
+  MovieData shorter = movie;
+  shorter.truncateAt(15);
+  const auto [ok, errors] = ReadStateMovie(shorter, 25);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(errors.find("Savestate is from a frame (25) after the final frame in the movie (19)."),
+            std::string::npos)
+      << errors;
+  // Within the movie, read-only playback takes up again.
+  EXPECT_TRUE(ReadStateMovie(movie, 10).first);
+  EXPECT_EQ(VEKUMOV_Mode(), MOVIE_PLAYING);
+
+  // Read+write, a state past its own movie's end takes that movie over and leaves it finished.
+  finish();
+  movie_readonly = false;
+  EXPECT_TRUE(ReadStateMovie(shorter, 18).first);
+  EXPECT_EQ(VEKUMOV_Mode(), MOVIE_FINISHED);
+  EXPECT_EQ(VEKUI_GetMovieLength(), 15);
+  MovieData written;
+  EMUFILE_FILE in(file, "rb");
+  ASSERT_TRUE(LoadFM2(written, &in, in.size(), false));
+  EXPECT_EQ(written.getNumRecords(), 15);
 }
 
 TEST_F(MovieTest, AMovieFromSimpleFm2PlaysAsTheEmulatorStepsIt) {
@@ -244,6 +285,53 @@ TEST_F(MovieTest, PlaybackPausesOnceAtTheAskedFrame) {
   currFrameCounter = 4;
   VEKUMOV_AddInputState();
   EXPECT_EQ(VEKUI_EmulationPaused(), 0);
+}
+
+TEST_F(MovieTest, PlayingFromTheBeginningStartsOverReadOnly) {
+  // One movie from power-on and one from a state of frame 100; both replay from their start.
+  const std::string from_power = dir_.Path("power.fm2");
+  VEKUI_SaveMovie(from_power.c_str(), MOVIE_START_FROM_POWERON, u"");
+  const std::vector<Bytes> power_rams = Play(0, 60);
+  VEKUI_StopMovie();
+  Play(60, 100);
+  const std::string from_state = dir_.Path("state.fm2");
+  VEKUI_SaveMovie(from_state.c_str(), MOVIE_FLAG_NONE, u"");
+  const std::vector<Bytes> state_rams = Play(100, 160);
+  VEKUI_StopMovie();
+
+  for (const auto& [file, rams] : {std::pair(from_power, power_rams), {from_state, state_rams}}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(VEKUI_LoadMovie(file.c_str(), false, 0));
+    for (int frame = 0; frame < 30; ++frame) Emulator::Step(0);
+    VEKUI_MoviePlayFromBeginning();
+    EXPECT_EQ(VEKUMOV_Mode(), MOVIE_PLAYING);
+    EXPECT_TRUE(movie_readonly);
+    EXPECT_EQ(VEKUMOV_GetFrame(), 0);
+    EXPECT_STREQ(guiMessage.text, "Movie is now Read-Only. Playing from beginning.");
+    for (size_t frame = 0; frame < rams.size(); ++frame) {
+      Emulator::Step(0);
+      ASSERT_EQ(Ram(), rams[frame]) << "frame " << frame;
+    }
+    VEKUI_StopMovie();
+  }
+  // Without a movie there is nothing to start over.
+  std::strcpy(guiMessage.text, "");
+  VEKUI_MoviePlayFromBeginning();
+  EXPECT_EQ(VEKUMOV_Mode(), MOVIE_INACTIVE);
+  EXPECT_STREQ(guiMessage.text, "");
+}
+
+TEST_F(MovieTest, ARecordingWhoseFileCannotBeOpenedStillRecords) {
+  const std::string file = dir_.Path("missing-dir/take.fm2");
+  testing::internal::CaptureStderr();
+  VEKUI_SaveMovie(file.c_str(), MOVIE_START_FROM_POWERON, u"");
+  Play(0, 5);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Error opening movie output file: " + file), std::string::npos) << errors;
+  EXPECT_EQ(VEKUMOV_Mode(), MOVIE_RECORDING);
+  EXPECT_EQ(VEKUI_GetMovieLength(), 5);
+  VEKUI_StopMovie();
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(MovieTest, MoviesThatCannotBePlayed) {
@@ -315,6 +403,38 @@ TEST_F(MovieTest, WithoutAMovie) {
     seen.push_back(input_display);
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 0}));
+}
+
+TEST_F(MovieTest, TheReadOnlySwitchSaysWhatItDid) {
+  const struct {
+    bool before;
+    bool which;
+    const char* message;
+  } cases[] = {
+      {true, true, "Movie is Read-Only."},
+      {false, true, "Movie is now Read-Only."},
+      {true, false, "Movie is now Read+Write."},
+      {false, false, "Movie is Read+Write."},
+  };
+  for (const auto& c : cases) {
+    movie_readonly = c.before;
+    VEKUI_SetMovieToggleReadOnly(c.which);
+    EXPECT_STREQ(guiMessage.text, c.message);
+    EXPECT_EQ(VEKUI_GetMovieToggleReadOnly(), c.which);
+  }
+
+  // The toggle names a finished movie.
+  const std::string file = dir_.Path("short.fm2");
+  VEKUI_SaveMovie(file.c_str(), MOVIE_START_FROM_POWERON, u"");
+  Play(0, 3);
+  VEKUI_StopMovie();
+  ASSERT_TRUE(VEKUI_LoadMovie(file.c_str(), true, 0));
+  for (int frame = 0; frame < 4; ++frame) Emulator::Step(0);
+  ASSERT_EQ(VEKUMOV_Mode(), MOVIE_FINISHED);
+  VEKUI_MovieToggleReadOnly();
+  EXPECT_STREQ(guiMessage.text, "Movie is now Read+Write (finished)");
+  VEKUI_MovieToggleReadOnly();
+  EXPECT_STREQ(guiMessage.text, "Movie is now Read-Only (finished)");
 }
 
 TEST_F(MovieTest, BackupsTakeTheNextFreeNumber) {
