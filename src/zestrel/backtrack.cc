@@ -54,16 +54,16 @@ std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state
 }
 
 std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
-                                               const TryImproveResponse& response) {
-  CHECK(response.score_size() == response.inputs_size());
+                                               const TryImproveResponse& res) {
+  CHECK(res.score_size() == res.inputs_size());
   const std::string method =
       StringPrintf("%s-%d-%s", TryImproveRequest::Approach_Name(request.approach()).c_str(),
                    request.iters(), request.seed().c_str());
   std::vector<Replacement> out;
-  for (int j = 0; j < response.inputs_size(); j++) {
-    const std::string& inputs = response.inputs(j);
+  for (int j = 0; j < res.inputs_size(); j++) {
+    const std::string& inputs = res.inputs(j);
     out.push_back(
-        Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), response.score(j), method});
+        Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), res.score(j), method});
   }
   return out;
 }

@@ -29,7 +29,7 @@ std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state
 
 // The replacements named in one answer.
 std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
-                                               const TryImproveResponse& response);
+                                               const TryImproveResponse& res);
 
 // The candidates: the stretch as played ("original") first, then each replacement that differs
 // from it and from every earlier one. Returns how many replacements were dropped as duplicates.

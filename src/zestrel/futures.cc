@@ -51,20 +51,20 @@ int LargestTotal(const std::vector<double>& totals, size_t n) {
   return best;
 }
 
-void DropFutures(std::vector<Future>* futures, std::vector<double>* totals, int count) {
+void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals, int count) {
   for (int i = 0; i < count; i++) {
     CHECK(!futures->empty());
-    CHECK(futures->size() <= totals->size());
-    const int worst = LargestTotal(*totals, futures->size());
+    CHECK(futures->size() <= futuretotals->size() && "futures->size() <= futuretotals.size()");
+    const int worst = LargestTotal(*futuretotals, futures->size());
     (*futures)[worst] = std::move(futures->back());
-    (*totals)[worst] = (*totals)[futures->size() - 1];
+    (*futuretotals)[worst] = (*futuretotals)[futures->size() - 1];
     futures->pop_back();
   }
 }
 
 void Dualize(std::vector<uint8>* v, int start, int len) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()));
+  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   for (int i = start; i < start + len; i++) {
     const uint8 in = (*v)[i];
     // Odd bits move down one place, even bits up one: the pairs of opposite buttons swap.

@@ -44,8 +44,8 @@ void ChopFutures(std::vector<Future>* futures, size_t len);
 int LargestTotal(const std::vector<double>& totals, size_t n);
 
 // Removes `count` futures, each time the one with the largest total, by moving the last future
-// (and its total) into its place. `totals` keeps lining up with the futures by index.
-void DropFutures(std::vector<Future>* futures, std::vector<double>* totals, int count);
+// (and its total) into its place. `futuretotals` keeps lining up with the futures by index.
+void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals, int count);
 
 // Mirrors the controls of `len` inputs from `start`: right with left, down with up, start with
 // select, B with A. Its own inverse.

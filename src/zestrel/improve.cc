@@ -31,9 +31,15 @@ int ClampLength(int len, int room) {
   return len;
 }
 
+// Higher scores first.
+bool CompareByFirstDesc(const std::pair<double, std::vector<uint8>>& a,
+                        const std::pair<double, std::vector<uint8>>& b) {
+  return a.first > b.first;
+}
+
 void Reverse(std::vector<uint8>* v, int start, int len) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()));
+  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   std::reverse(v->begin() + start, v->begin() + start + len);
 }
 
@@ -62,10 +68,10 @@ void TryRandom(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
   }
 }
 
-void DualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8>* v, int start,
-                       int len, Improvements* improvements, bool keep_reversed) {
+void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8>* v, int start,
+                          int len, Improvements* improvements, bool keep_reversed) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()));
+  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   Dualize(v, start, len);
   JudgeAndKeep(judge, *v, fraction, "Improved! %f\n", improvements);
   Reverse(v, start, len);
@@ -77,15 +83,15 @@ void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
                   CandidateJudge* judge, Improvements* improvements) {
   std::vector<uint8> candidate = improveme;
   const int size = static_cast<int>(candidate.size());
-  DualizeAndReverse(judge, 0.0, &candidate, 0, size, improvements, false);
-  DualizeAndReverse(judge, 0.0, &candidate, 0, size / 2, improvements, false);
+  TryDualizeAndReverse(judge, 0.0, &candidate, 0, size, improvements, false);
+  TryDualizeAndReverse(judge, 0.0, &candidate, 0, size / 2, improvements, false);
   for (int attempt = 0; attempt < iters; attempt++) {
     const int n = static_cast<int>(candidate.size());
     const int start = DrawStart(n, rc);
     const int len = ClampLength(static_cast<int>((n - start) * RandomFraction(rc)), n - start);
     const bool keep_reversed = (rc->Byte() & 1) != 0;
-    DualizeAndReverse(judge, Fraction(attempt, iters), &candidate, start, len, improvements,
-                      keep_reversed);
+    TryDualizeAndReverse(judge, Fraction(attempt, iters), &candidate, start, len, improvements,
+                         keep_reversed);
   }
 }
 
@@ -157,7 +163,6 @@ void RunApproach(int approach, const std::vector<uint8>& improveme, int iters, A
 
 void KeepBest(int maxbest, Improvements* improvements) {
   if (maxbest < 0 || static_cast<size_t>(maxbest) >= improvements->size()) return;
-  std::stable_sort(improvements->begin(), improvements->end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(improvements->begin(), improvements->end(), CompareByFirstDesc);
   improvements->resize(maxbest);
 }

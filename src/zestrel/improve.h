@@ -33,8 +33,8 @@ void TryRandom(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
 
 // Mirrors the span [start, start + len) of *v and judges the whole candidate, then reverses the
 // span and judges it again. The span stays mirrored; it stays reversed only if `keep_reversed`.
-void DualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8>* v, int start,
-                       int len, Improvements* improvements, bool keep_reversed);
+void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8>* v, int start,
+                          int len, Improvements* improvements, bool keep_reversed);
 
 // Mirrored and reversed spans of one candidate that keeps every change from attempt to attempt.
 void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,

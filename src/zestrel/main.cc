@@ -30,6 +30,7 @@ int SDL_main(int argc, char** argv) {
       const int port = std::atoi(argv[2]);
       std::fprintf(stderr, "Starting helper on port %d...\n", port);
       zestrel.Helper(port);
+      std::fprintf(stderr, "helper returned?\n");
     } else if (argc >= 2 && std::strcmp(argv[1], "--master") == 0) {
       std::vector<int> ports;
       for (int i = 2; i < argc; i++) {
@@ -41,6 +42,7 @@ int SDL_main(int argc, char** argv) {
         ports.push_back(port);
       }
       zestrel.Master(ports);
+      std::fprintf(stderr, "master returned?\n");
     } else if (argc < 2) {
       zestrel.Master({});
     }

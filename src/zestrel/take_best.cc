@@ -70,7 +70,7 @@ void Zestrel::TakeBestAmong(const std::vector<std::vector<uint8>>& nexts,
   std::fprintf(stderr, "Parallel step took %d seconds.\n",
                static_cast<int>(std::time(nullptr) - start_time));
   CHECK(best_next_idx >= 0);
-  CHECK(static_cast<size_t>(best_next_idx) < nexts.size());
+  CHECK(static_cast<size_t>(best_next_idx) < nexts.size() && "best_next_idx < nexts.size()");
   const std::vector<uint8>& chosen = nexts[best_next_idx];
 
   if (chop) ChopFutures(futures, chosen.size());

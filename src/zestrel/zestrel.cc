@@ -49,15 +49,18 @@ Zestrel::Zestrel() : rc_("zestrel") {
   const std::string romfile = game_ + ".nes";
   if (!Emulator::Initialize(romfile)) Refuse("cannot play without the cartridge " + romfile + ".");
 
-  objectives_ = WeightedObjectives::LoadFromFile(game_ + ".objectives");
-  CHECK(objectives_);
+  std::unique_ptr<WeightedObjectives> objectives =
+      WeightedObjectives::LoadFromFile(game_ + ".objectives");
+  CHECK(objectives);
+  objectives_ = std::move(objectives);
   std::fprintf(stderr, "Loaded %d objective functions\n", static_cast<int>(objectives_->Size()));
   if (objectives_->Size() == 0) {
     Refuse("no objectives in " + game_ + ".objectives; run pelodrin in this folder to learn them.");
   }
 
-  motifs_ = Motifs::LoadFromFile(game_ + ".motifs");
-  CHECK(motifs_);
+  std::unique_ptr<Motifs> motifs = Motifs::LoadFromFile(game_ + ".motifs");
+  CHECK(motifs);
+  motifs_ = std::move(motifs);
   if (motifs_->AllMotifs().empty()) {
     Refuse("no motifs in " + game_ + ".motifs; run pelodrin in this folder to learn them.");
   }
@@ -102,9 +105,11 @@ void Zestrel::Commit(uint8 input, const std::string& subtitle) {
 }
 
 void Zestrel::Rewind(int movenum) {
+  const std::vector<uint8>& movie = movie_;
+  const std::vector<std::string>& subtitles = subtitles_;
   CHECK(movenum >= 0);
-  CHECK(static_cast<size_t>(movenum) < movie_.size());
-  CHECK(movie_.size() == subtitles_.size());
+  CHECK(static_cast<size_t>(movenum) < movie.size() && "movenum < movie.size()");
+  CHECK(movie.size() == subtitles.size());
   movie_.resize(movenum);
   subtitles_.resize(movenum);
   while (!checkpoints_.empty() && checkpoints_.back().movenum > movenum) checkpoints_.pop_back();

@@ -50,10 +50,11 @@ class Zestrel {
   // emulator and the snapshots taken are left as they are.
   void Rewind(int movenum);
 
-  // Search with helpers on these ports, for ever.
-  [[noreturn]] void Master(const std::vector<int>& ports);
+  // Search with helpers on these ports, for ever. Neither of these two returns; they are not
+  // marked so because the entry reports it should one ever come back.
+  void Master(const std::vector<int>& ports);
   // Serve the master on this port, for ever.
-  [[noreturn]] void Helper(int port);
+  void Helper(int port);
 
   // One parallel step: scores every candidate with the futures on the helpers, commits the best
   // one and renews the futures (shortened by the chunk first when `chop`).

@@ -59,7 +59,7 @@ TEST(Backtrack, ReplacementsAreNamedAfterTheirRequest) {
   EXPECT_EQ(out[0].inputs, (std::vector<uint8>{1, 2}));
   EXPECT_EQ(out[0].score, 4.5);
   res.add_score(1.0);
-  EXPECT_DEATH(RepliesToReplacements(req, res), "score_size\\(\\) == response.inputs_size\\(\\)");
+  EXPECT_DEATH(RepliesToReplacements(req, res), "res.score_size\\(\\) == res.inputs_size\\(\\)");
 }
 
 TEST(Backtrack, CandidatesDropDuplicatesOfTheOriginalAndOfEachOther) {

@@ -93,7 +93,7 @@ TEST(Futures, DualizeSwapsOppositeButtons) {
   Dualize(&v, 1, 1);
   EXPECT_EQ(v, (std::vector<uint8>{0x80, 0x40, 0x80}));
   Dualize(&v, 3, 0);
-  EXPECT_DEATH(Dualize(&v, 2, 2), "Check failed");
+  EXPECT_DEATH(Dualize(&v, 2, 2), "Check failed: .*\\(start \\+ len\\) <= v->size\\(\\)");
 }
 
 TEST(Futures, MutantsKeepTheParentsFirstHalf) {

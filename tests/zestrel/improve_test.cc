@@ -30,7 +30,7 @@ class FakeJudge : public CandidateJudge {
   const int bar_;
 };
 
-TEST(Improve, DualizeAndReverseTriesTheMirrorThenItsReversal) {
+TEST(Improve, TryDualizeAndReverseTriesTheMirrorThenItsReversal) {
   // a b c d e f with the span c d e.
   const std::vector<uint8> start = {0x01, 0x02, 0x04, 0x10, 0x40, 0x80};
   const std::vector<uint8> mirrored = {0x01, 0x02, 0x08, 0x20, 0x80, 0x80};
@@ -39,7 +39,7 @@ TEST(Improve, DualizeAndReverseTriesTheMirrorThenItsReversal) {
     std::vector<uint8> v = start;
     FakeJudge judge(0);
     Improvements found;
-    DualizeAndReverse(&judge, 0.5, &v, 2, 3, &found, keep);
+    TryDualizeAndReverse(&judge, 0.5, &v, 2, 3, &found, keep);
     ASSERT_EQ(judge.seen.size(), 2u);
     EXPECT_EQ(judge.seen[0], mirrored);
     EXPECT_EQ(judge.seen[1], reversed);

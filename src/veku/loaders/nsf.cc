@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "veku/apu/chips/fds_sound.h"
@@ -12,12 +14,16 @@
 #include "veku/apu/chips/namco106_sound.h"
 #include "veku/apu/chips/vrc6_sound.h"
 #include "veku/apu/chips/vrc7_sound.h"
+#include "veku/apu/sound.h"
 #include "veku/boards/mmc5.h"
 #include "veku/cart/cart.h"
 #include "veku/console/message.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/frontend/drawing.h"
+#include "veku/frontend/font.h"
+#include "veku/frontend/pixel_writer.h"
 #include "veku/input/input.h"
 #include "veku/loaders/file.h"
 #include "veku/loaders/ines.h"
@@ -104,6 +110,14 @@ uint16 PlayAddr = 0;
 uint8 BSon = 0;
 int BankCounter = 0;
 int visualisation = 1;
+
+// The player screen's own settings, which no save state holds: the sound trace it draws, the pad
+// buttons held at its last frame, and the turn of the rotating trace.
+struct Screen {
+  int trace = 0;
+  uint8 held = 0;
+  double turn = 0.0;
+} screen;
 
 uint8 SongCount() { return NSFHeader[kSongCount]; }
 uint8 ChipBits() { return NSFHeader[kChips]; }
@@ -442,6 +456,7 @@ int NSFLoad(const char* name, VEKUFILE* fp) {
   ExWRAM.assign(HasDiskSound() ? kDiskRamSize : kWorkRamSize, 0);
   player = {};
   visualisation = 1;
+  screen = {};
 
   ResetExState(nullptr, nullptr);
   AddExState(ExWRAM.data(), static_cast<uint32>(ExWRAM.size()), 0, "NSFW");
@@ -496,4 +511,113 @@ void NSFGetAddresses(uint16* load, uint16* init, uint16* play) {
   *load = Word(kLoadAddress);
   *init = Word(kInitAddress);
   *play = Word(kPlayAddress);
+}
+
+namespace {
+
+constexpr int kScreenWidth = 256;
+constexpr int kScreenRows = 240;
+constexpr uint8 kTraceColour = 3;
+constexpr uint8 kTextColour = 6;
+constexpr int kTraceCentreRow = 142;
+constexpr int kTraceCentreColumn = 128;
+constexpr int kTraces = 3;
+// One full turn every 512 frames.
+constexpr double kTurnPerFrame = 0.01227184630308513;
+constexpr double kFullTurn = 6.283185307179586;
+// Rows of the three header texts and of the song line.
+constexpr int kTextRows[] = {16, 28, 40};
+constexpr int kSongRow = 190;
+constexpr int kSongsSkipped = 10;
+
+// Pad bits of the core's pad bytes.
+constexpr uint8 kPadA = 0x01;
+constexpr uint8 kPadStart = 0x08;
+constexpr uint8 kPadUp = 0x10;
+constexpr uint8 kPadDown = 0x20;
+constexpr uint8 kPadLeft = 0x40;
+constexpr uint8 kPadRight = 0x80;
+
+void Plot(PixelWriter& out, int x, int y) {
+  if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenRows) out.Put(x, y, kTraceColour);
+}
+
+// A sample of -32768..32767 scaled to -range..range.
+int Scaled(int32 sample, int range) {
+  return static_cast<int>(std::clamp<int32>(sample, -32768, 32767) * range / 32768);
+}
+
+void DrawTrace(PixelWriter& out) {
+  int32* samples = nullptr;
+  const int count = GetSoundBuffer(&samples);
+  if (samples == nullptr || count <= 0) return;
+  switch (screen.trace) {
+    case 0:  // an oscilloscope line across the screen
+      for (int x = 0; x < kScreenWidth; ++x) {
+        Plot(out, x, kTraceCentreRow + Scaled(samples[x * count / kScreenWidth], 48));
+      }
+      break;
+    case 1:  // the samples around a circle, the radius moved by the sample
+      for (int i = 0; i < count; ++i) {
+        const double angle = kFullTurn * i / count;
+        const double radius = 48 + Scaled(samples[i], 24);
+        Plot(out, kTraceCentreColumn + static_cast<int>(radius * std::cos(angle)),
+             kTraceCentreRow + static_cast<int>(radius * std::sin(angle)));
+      }
+      break;
+    default:  // the samples as distances from the centre, turning a little every frame
+      for (int i = 0; i < count; ++i) {
+        const double angle = screen.turn + kFullTurn * i / count;
+        const double radius = Scaled(samples[i], 64);
+        Plot(out, kTraceCentreColumn + static_cast<int>(radius * std::cos(angle)),
+             kTraceCentreRow + static_cast<int>(radius * std::sin(angle)));
+      }
+      screen.turn = std::fmod(screen.turn + kTurnPerFrame, kFullTurn);
+      break;
+  }
+}
+
+void DrawCentred(uint8* frame, int row, const std::string& text) {
+  int width = 0;
+  for (unsigned char c : text) width += FontGlyph(c)[0];
+  const int column = std::max(0, (kScreenWidth - width) / 2);
+  std::vector<uint8> line(text.begin(), text.end());
+  line.push_back(0);
+  DrawTextTrans(frame + row * kScreenWidth + column, kScreenWidth, line.data(), kTextColour);
+}
+
+// Acts on the first button of the pad that was pressed since the last frame.
+void FollowPad(uint8 pad) {
+  const uint8 pressed = pad & ~screen.held;
+  screen.held = pad;
+  if (pressed & kPadRight) {
+    VEKUI_NSFChange(1);
+  } else if (pressed & kPadLeft) {
+    VEKUI_NSFChange(-1);
+  } else if (pressed & kPadUp) {
+    VEKUI_NSFChange(kSongsSkipped);
+  } else if (pressed & kPadDown) {
+    VEKUI_NSFChange(-kSongsSkipped);
+  } else if (pressed & kPadStart) {
+    player.SongReload = 0xFF;
+  } else if (pressed & kPadA) {
+    screen.trace = (screen.trace + 1) % kTraces;
+  }
+}
+
+}  // namespace
+
+void DrawNSF(uint8* frame) {
+  if (visualisation == 0 || frame == nullptr) return;
+  std::fill(frame, frame + kScreenWidth * kScreenRows, 0);
+  PixelWriter out(frame);
+  DrawTrace(out);
+  DrawCentred(frame, kTextRows[0], Text(kSongName));
+  DrawCentred(frame, kTextRows[1], Text(kArtist));
+  DrawCentred(frame, kTextRows[2], Text(kCopyright));
+  DrawCentred(frame, kSongRow, "Song:");
+  char song[32];
+  std::snprintf(song, sizeof song, "<%d/%d>", player.CurrentSong, SongCount());
+  DrawCentred(frame, kSongRow + 12, song);
+  FollowPad(joy[0]);
 }

@@ -26,6 +26,12 @@ int VEKUI_NSFChange(int amount);
 // Copies the three texts (at most maxlen bytes each, as strncpy does); returns the song count.
 int VEKUI_NSFGetInfo(uint8* name, uint8* artist, uint8* copyright, int maxlen);
 void VEKUI_NSFSetVis(int mode);
+// The player screen, for a driver that shows one: with the visualisation on (the setting above,
+// 1 at load), clears the 256 x 240 frame and draws a trace of the last sound buffer, the three
+// header texts and the song number; then the first pad's newly pressed button acts: right and
+// left the next and previous song, up and down ten songs on and back, start the song again, A
+// the next of three traces. Nothing in the programs calls it.
+void DrawNSF(uint8* frame);
 // The load, init and play addresses of the loaded file's header (0 without one).
 void NSFGetAddresses(uint16* load, uint16* init, uint16* play);
 

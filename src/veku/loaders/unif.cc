@@ -152,7 +152,8 @@ bool LoadChip(VEKUFILE* fp, bool chr) {
   const uint32 n = static_cast<uint32>(static_cast<uint8>(uchead.id[3])) - '0';
   if (n >= kChipsPerKind) return Fail("the chip number is not 0 to 15");
   const uint32 length = uchead.info;
-  VEKU_printf(chr ? " CHR ROM %u size: %u" : " PRG ROM %u size: %u", n, length);
+  VEKU_printf(chr ? " CHR ROM %d size: %d" : " PRG ROM %d size: %d", static_cast<int>(n),
+              static_cast<int>(length));
   // Compared before anything is allocated: the length may be any 32-bit number.
   if (length > BytesLeft(fp)) {
     VEKU_printf("Read Error!\n");

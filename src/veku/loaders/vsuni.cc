@@ -6,6 +6,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/frontend/commands.h"
 #include "veku/input/input.h"
 #include "veku/ppu/palette.h"
 #include "veku/state/state.h"
@@ -226,9 +227,9 @@ void VEKU_VSUniSwap(uint8* j0, uint8* j1) {
   *j1 = static_cast<uint8>((b & kSelectStart) | (a & ~kSelectStart));
 }
 
-// The hotkey layer is not part of this core, so the switch is toggled at once.
+// Through the command layer, so that a recorded movie and a network peer see the toggle too.
 void VEKUI_VSUniSetDIP(int n, int state) {
-  if (((vsdip >> (n & 7)) & 1) != (state ? 1 : 0)) VEKU_VSUniToggleDIP(n);
+  if (((vsdip >> (n & 7)) & 1) != (state ? 1 : 0)) VEKUI_VSUniToggleDIP(n);
 }
 
 uint8 VEKUI_VSUniGetDIPs() { return vsdip; }

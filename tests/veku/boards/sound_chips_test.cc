@@ -15,6 +15,7 @@
 #include "veku/apu/chips/namco106_sound.h"
 #include "veku/apu/chips/vrc6_sound.h"
 #include "veku/apu/chips/vrc7_sound.h"
+#include "veku/apu/render.h"
 #include "veku/apu/sound.h"
 #include "veku/boards/mmc5.h"
 #include "veku/console/veku.h"
@@ -185,6 +186,50 @@ TEST_P(SoundChipTest, PlaysTheProgrammedNoteAtItsPitch) {
   }
   ASSERT_GT(samples.size(), 10000u);
   EXPECT_NEAR(MeasureHz(samples), note.hz, note.hz * 0.01) << note.name;
+}
+
+// The FM chip rendered part of the way through a frame, in low quality, and the rest at the frame's
+// end, adds the samples that the frame's end alone would add.
+TEST(Vrc7Sound, RenderingPartWayThroughAFrameKeepsItsSamples) {
+  constexpr int kSamplesPerFrame = kRate / 60;
+  const auto play = [](bool part_way, int32* early) {
+    machine::Reset();
+    GameExpSound = {};
+    FSettings.soundQuality = 0;
+    VEKUI_Sound(kRate);
+    VEKUSND_Power();
+    VEKUSND_BeginFrame(0);
+    timestamp = 0;
+    NSFVRC7_Init();
+    for (const auto& [address, value] : Vrc7Sine(0x120, 4)) {
+      timestamp += 7;
+      BWrite[address](address, value);
+    }
+    std::vector<int32> samples;
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+      std::fill(std::begin(Wave), std::end(Wave), 0);
+      if (part_way) {
+        timestamp = kFrameCycles / 2;
+        DoVRC7Sound();
+        *early = static_cast<int32>(
+            std::count_if(Wave, Wave + kSamplesPerFrame / 2, [](int32 v) { return v != 0; }));
+      }
+      timestamp = kFrameCycles;
+      GameExpSound.fillLowQuality(0);
+      samples.insert(samples.end(), Wave, Wave + kSamplesPerFrame);
+      timestamp = 0;
+    }
+    M85SKill();
+    GameExpSound = {};
+    VEKUI_Sound(0);
+    return samples;
+  };
+  int32 early = 0;
+  const std::vector<int32> at_the_end = play(false, &early);
+  EXPECT_GT(std::count_if(at_the_end.begin(), at_the_end.end(), [](int32 v) { return v != 0; }), 0);
+  const std::vector<int32> part_way = play(true, &early);
+  EXPECT_GT(early, 0) << "half of the last frame was rendered before its end";
+  EXPECT_EQ(part_way, at_the_end);
 }
 
 std::vector<std::pair<Note, int>> AllNotes() {

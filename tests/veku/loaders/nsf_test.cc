@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
+#include "veku/input/input.h"
 #include "veku/ppu/ppu.h"
 
 namespace {
@@ -206,6 +208,62 @@ TEST_F(NsfTest, MusicPlays) {
   EXPECT_EQ(RAM[1], later);
   VEKUI_CloseGame();
   EXPECT_EQ(GameInterface, nullptr);
+}
+
+// The player screen: drawn only while the visualisation is on, and steered by the buttons of the
+// first pad that were pressed since the frame before, one button per frame.
+TEST_F(NsfTest, PlayerScreen) {
+  Start(Nsf(0x8000, 1, {}, 0, 0, /*songs=*/20, /*start=*/2));
+  static constexpr uint8 kUntouched = 0x55;
+  const auto draw = [](uint8 pad) {
+    Bytes frame(256 * 256, kUntouched);
+    joy[0] = pad;
+    DrawNSF(frame.data());
+    return frame;
+  };
+  const auto count = [](const Bytes& frame, int from_row, int to_row, uint8 value) {
+    return std::count(frame.begin() + from_row * 256, frame.begin() + to_row * 256, value);
+  };
+
+  VEKUI_NSFSetVis(0);
+  EXPECT_EQ(count(draw(0x80), 0, 256, kUntouched), 256 * 256) << "off: nothing is drawn";
+  EXPECT_EQ(VEKUI_NSFChange(0), 2) << "off: the pad is not read";
+  VEKUI_NSFSetVis(1);
+
+  const Bytes first = draw(0);
+  EXPECT_EQ(count(first, 0, 240, kUntouched), 0) << "the picture is cleared";
+  EXPECT_EQ(count(first, 240, 256, kUntouched), 16 * 256) << "and nothing below it";
+  EXPECT_GT(count(first, 16, 48, 6), 0) << "the header texts";
+  EXPECT_GT(count(first, 190, 214, 6), 0) << "the song line";
+
+  const struct {
+    uint8 pad;
+    int song;
+  } kSteps[] = {
+      {0x80, 3},  {0x80, 3},   // right: the next song, once however long it is held
+      {0x00, 3},  {0x10, 13},  // up: ten songs on
+      {0x00, 13}, {0x10, 20},  // up again stops at the last song
+      {0x00, 20}, {0x20, 10},  // down: ten back
+      {0x00, 10}, {0x40, 9},   // left: the previous song
+      {0x00, 9},  {0xC0, 10},  // right and left at once: right comes first
+      {0x00, 10}, {0x20, 1},   // down stops at the first song
+  };
+  for (const auto& step : kSteps) {
+    draw(step.pad);
+    EXPECT_EQ(VEKUI_NSFChange(0), step.song) << static_cast<int>(step.pad);
+  }
+
+  draw(0);
+  const Bytes song_one = draw(0);
+  Read(0x3FF0);
+  draw(0x08);
+  EXPECT_EQ(Read(0x3FF0), 0xFF) << "start asks for the song again";
+  EXPECT_EQ(VEKUI_NSFChange(0), 1);
+  draw(0x80);  // the frame still shows song 1, then the song moves on
+  const Bytes song_two = draw(0);
+  EXPECT_FALSE(std::equal(song_one.begin() + 190 * 256, song_one.begin() + 214 * 256,
+                          song_two.begin() + 190 * 256))
+      << "the song line shows the song";
 }
 
 }  // namespace

@@ -193,6 +193,19 @@ TEST_F(VsUniTest, CoinAndSwitchesReachTheControllerReads) {
   VEKUI_SetInput(1, SI_NONE, nullptr, 0);
 }
 
+TEST_F(VsUniTest, SettingASwitchTogglesItOnlyWhenItDiffers) {
+  ASSERT_TRUE(Check(kTetris));  // switch 5 preset
+  const struct {
+    int n;
+    int state;
+    uint8 dips;
+  } kCases[] = {{5, 1, 0x20}, {5, 0, 0x00}, {5, 0, 0x00}, {0, 1, 0x01}, {7, 2, 0x81}};
+  for (const auto& c : kCases) {
+    VEKUI_VSUniSetDIP(c.n, c.state);
+    EXPECT_EQ(VEKUI_VSUniGetDIPs(), c.dips) << c.n << " " << c.state;
+  }
+}
+
 TEST_F(VsUniTest, StateHoldsSwitchesCoinAndProtectionPositions) {
   ASSERT_TRUE(Check(kTkoBoxing));
   VEKU_VSUniPower();

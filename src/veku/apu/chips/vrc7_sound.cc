@@ -71,6 +71,12 @@ void VRC7_WriteData(uint8 V) {
   GameExpSound.mixResampled = UpdateOPLNEO;
 }
 
+void DoVRC7Sound() {
+  if (VRC7Sound == nullptr || FSettings.soundQuality > 0) return;
+  const RenderSpan span = CatchUpLowQualitySamples(&dwave);
+  if (!span.empty()) moocow(VRC7Sound, Wave + span.from, span.to - span.from, 1);
+}
+
 void NSFVRC7_Init() {
   SetWriteHandler(0x9010, 0x901F, WriteRegister);
   SetWriteHandler(0x9030, 0x903F, WriteRegister);

@@ -20,6 +20,9 @@ void M85SKill();
 void VRC7_WriteIndex(uint8 V);
 // Reaches the chip only while a rate is set; the first one fills the two render slots.
 void VRC7_WriteData(uint8 V);
+// Low quality only: renders the chip from where it stands up to now, so that the frame's end
+// renders only the rest. Nothing in the programs calls it.
+void DoVRC7Sound();
 // The chip alone, its registers at $9010 and $9030.
 void NSFVRC7_Init();
 
