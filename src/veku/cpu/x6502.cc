@@ -372,6 +372,11 @@ struct InlineBus {
   }
   // The byte at a when reading it has no effect but the byte, without touching dataBus.
   [[gnu::always_inline]] static bool Peek(uint32 a, uint8* v) {
+    // A block that DirectReads vouches for holds only the handlers below, over the same bytes.
+    if (const uint8* block = DirectReads[(a >> 11) & 31]) {
+      *v = block[a & 0x7FF];
+      return true;
+    }
     const readfunc handler = ARead[a];
     if (handler == CartBR) {
       const uint8* page = Page[(a >> 11) & 31];
