@@ -1,9 +1,9 @@
-// The CPU's fast path (plain memory read inline, the sound clock inline, wait loops skipped) must
-// leave the very state bytes of its plain twin after every frame. Seeded random programs wait on
-// RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame counter and the
-// DMC and a board's cycle counter, switch banks under their reads, play samples and write the
-// picture unit's registers in the middle of lines; each runs in a process of its own on both
-// paths (see cpu_twin_runner.cc).
+// The CPU's fast path (plain memory read inline, the sound clock inline, quiet runs, wait loops
+// skipped) must leave the very state bytes of its plain twin after every frame. Seeded random
+// programs wait on RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame
+// counter and the DMC and a board's cycle counter, mask them for a few instructions, switch banks
+// under their reads, play samples and write the picture unit's registers in the middle of lines;
+// each runs in a process of its own on both paths (see cpu_twin_runner.cc).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -122,6 +122,17 @@ void SwitchBankAndRead(Assembler& a, Random& r) {
   a.Emit({0xAD, low, static_cast<uint8>(0x80 + r.Next(0x20)), 0x65, 0x30, 0x85, 0x30});
 }
 
+// The I flag set and cleared around some work while an interrupt may be pending, by SEI and CLI
+// or by PHP, SEI and PLP: the interrupt comes one instruction after the flag clears.
+void MaskedSection(Assembler& a, Random& r) {
+  const bool through_stack = r.Next(2) != 0;
+  a.Emit({static_cast<uint8>(through_stack ? 0x08 : 0x78)});  // PHP or SEI
+  if (through_stack) a.Emit({0x78});
+  const auto zp = static_cast<uint8>(0x20 + r.Next(16));
+  a.Emit({0xA5, zp, 0x69, static_cast<uint8>(r.Next(256)), 0x85, zp});
+  a.Emit({static_cast<uint8>(through_stack ? 0x28 : 0x58), 0xE6, zp});  // PLP or CLI, then INC
+}
+
 void Arithmetic(Assembler& a, Random& r) {
   const auto zp = static_cast<uint8>(0x20 + r.Next(16));
   a.Emit({0xA5, zp, 0x69, static_cast<uint8>(r.Next(256)), 0x85, zp, 0xAD, 0x15, 0x40});
@@ -159,7 +170,7 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
     if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
-    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 6 : 5)) {
+    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 7 : 5)) {
       case 0:
         WaitForFrame(a);
         break;
@@ -174,6 +185,9 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
         break;
       case 4:
         Arithmetic(a, r);
+        break;
+      case 5:
+        MaskedSection(a, r);
         break;
       default:
         WaitForIrq(a);

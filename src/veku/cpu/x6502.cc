@@ -46,6 +46,17 @@ constexpr std::array<uint8, 256> MakeCycleTable() {
   return cycles;
 }
 
+// The same in budget units, so that the run loop takes an opcode's cost off with one subtraction.
+constexpr std::array<int32, 256> MakeCycleUnitTable() {
+  std::array<int32, 256> units{};
+  for (std::size_t op = 0; op < units.size(); ++op) {
+    units[op] = kOpcodes[op].cycles * kCpuCycleUnits;
+  }
+  return units;
+}
+
+constexpr std::array<int32, 256> kCycleUnits = MakeCycleUnitTable();
+
 }  // namespace
 
 X6502 X;
@@ -280,6 +291,36 @@ constexpr bool InZeroPage(Mode mode) {
   return mode == Mode::kZeroPage || mode == Mode::kZeroPageX || mode == Mode::kZeroPageY;
 }
 
+// ---- Quiet runs ----------------------------------------------------------------------------
+// Most instructions meet nothing before them: no interrupt to take, no debugger, no sound event
+// due, no wait loop to look at. The fast path then runs them with one test instead of the
+// checks: while quiet_cycles, counted down by the cycles each fetch reports, stays above zero,
+// none of those can be due. It is worked out from what the checks read, after each fetch that
+// went through them and at the start of each slice, and dropped to zero by whatever may change
+// that before it runs out: a change of the interrupt lines, a write through a handler (the sound
+// unit's registers, a board's), an opcode that changes the I flag, a jump back to a wait loop's
+// start. Reads through a handler leave it alone: none of them touches the sound clock's
+// counters, and the interrupt lines say for themselves when they change.
+//
+// Meanwhile the sound clock's two counters, which only the clock itself and the sound unit's
+// register writes read, are left behind: they owe the cycles reported since the run began,
+// quiet_start - quiet_cycles, and are paid whenever the run ends, before anything else can look.
+int32 quiet_cycles = 0;
+int32 quiet_start = 0;  // quiet_cycles when the run began
+
+void SettleQuietRun() {
+  const int32 owed = quiet_start - quiet_cycles;
+  apu.fhcnt -= owed * kCpuCycleUnits;
+  apu.DMCacc -= owed;
+  quiet_start = quiet_cycles = 0;
+}
+
+// Forces the full checks before the next instruction.
+inline void EndQuietRun() {
+  if (quiet_start != quiet_cycles) SettleQuietRun();
+  quiet_cycles = quiet_start = 0;
+}
+
 // ---- The bus -------------------------------------------------------------------------------
 
 // Every access through the handler tables. A faster bus may serve plain RAM and ROM itself, so
@@ -325,11 +366,17 @@ struct InlineBus {
     } else if (handler == BRAMH) {
       RAM[a & 0x7FF] = v;
     } else {
+      EndQuietRun();
       handler(a, v);
     }
   }
   // The byte at a when reading it has no effect but the byte, without touching dataBus.
   [[gnu::always_inline]] static bool Peek(uint32 a, uint8* v) {
+    // A block that DirectReads vouches for holds only the handlers below, over the same bytes.
+    if (const uint8* block = DirectReads[(a >> 11) & 31]) {
+      *v = block[a & 0x7FF];
+      return true;
+    }
     const readfunc handler = ARead[a];
     if (handler == CartBR) {
       const uint8* page = Page[(a >> 11) & 31];
@@ -352,12 +399,14 @@ struct InlineBus {
 struct PlainPath {
   using Bus = TableBus;
   static constexpr bool kSkipWaitLoops = false;
+  static constexpr bool kQuietRuns = false;
   static void ClockSound(int cycles) { VEKU_SoundCPUHook(cycles); }
 };
 
 struct FastPath {
   using Bus = InlineBus;
   static constexpr bool kSkipWaitLoops = true;
+  static constexpr bool kQuietRuns = true;
   static void ClockSound(int cycles) { SoundClock(cycles); }
 };
 
@@ -496,6 +545,20 @@ inline bool OnlyMaskedIrq() {
 // IRQ line while the I flag masks it before and after every instruction of the pass.
 bool InterruptsInert() { return X.pendingIrq == 0 || (OnlyMaskedIrq() && (X.P & I_FLAG)); }
 
+// The cycles of a quiet run from here, after a fetch that went through the checks: how many the
+// next fetches may report before the sound clock has something due, or 0 when the checks before
+// the next instruction could do something (see quiet_cycles).
+[[gnu::always_inline]] inline int32 QuietCycles() {
+  if (X6502_DebugHook || !InterruptsInert() || (apu.DMCSize != 0 && !apu.DMCHaveDMA)) return 0;
+  // A sequencer step is due once fhcnt reaches 0, so at the first fetch that brings the cycles
+  // reported from here to fhcnt / 48 rounded up; an output bit when they reach DMCacc.
+  // (The state loader keeps both counters within a few frames, so this cannot overflow.)
+  if (apu.fhcnt <= 0) return 0;
+  const auto sequencer = static_cast<int32>((static_cast<uint32>(apu.fhcnt) + kCpuCycleUnits - 1) /
+                                            uint32{kCpuCycleUnits});
+  return std::min(sequencer, apu.DMCacc);
+}
+
 // Passes that can be skipped: each condition keeps its event strictly ahead, as after every
 // instruction of the passes the plain loop would run.
 int32 SkippablePasses(int32 cycles) {
@@ -560,6 +623,9 @@ class Interpreter {
  private:
   using Handler = void (*)();
 
+  static bool Step();
+  static void QuietStep();
+
   using Bus = typename Path::Bus;
 
   // Inline everywhere, so that the fast bus's plain reads cost no call.
@@ -568,9 +634,19 @@ class Interpreter {
   // A short backward jump may close a wait loop.
   static void JumpedBack(uint16 from, uint16 target) {
     if constexpr (Path::kSkipWaitLoops) {
-      if (target <= from && from - target <= kMaxLoopBytes && target != wait_loop.start) {
-        wait_loop.start = target;
-        wait_loop.rejected = false;
+      if (target <= from && from - target <= kMaxLoopBytes) {
+        if (target != wait_loop.start) {
+          // Another loop: what was seen of the last one says nothing about it.
+          wait_loop.start = target;
+          wait_loop.rejected = wait_loop.in_slice = wait_loop.verified = false;
+        }
+        // The loop's start is looked at by the full checks, but for nothing while a cycle hook or
+        // a debugger rules out skipping: then only what AtLoopStart would do is done.
+        if (MapIRQHook || X6502_DebugHook) {
+          wait_loop.in_slice = wait_loop.verified = false;
+        } else if (!wait_loop.rejected) {
+          EndQuietRun();
+        }
       }
     }
   }
@@ -774,10 +850,12 @@ class Interpreter {
       X.P |= I_FLAG;
       X.prevP |= I_FLAG;
       X.PC = ReadVector(kIrqVector);
+      EndQuietRun();  // each opcode that may change the I flag
     } else if constexpr (kOp == kRti) {
       X.P = Pull();
       X.PC = PullAddress();
       X.prevP = X.P;
+      EndQuietRun();
     } else if constexpr (kOp == kRts) {
       X.PC = PullAddress() + 1;
     } else if constexpr (kOp == kJsr) {
@@ -802,14 +880,17 @@ class Interpreter {
       SetZN(X.A);
     } else if constexpr (kOp == kPlp) {
       X.P = Pull();
+      EndQuietRun();
     } else if constexpr (kOp == kClc) {
       X.P &= ~C_FLAG;
     } else if constexpr (kOp == kSec) {
       X.P |= C_FLAG;
     } else if constexpr (kOp == kCli) {
       X.P &= ~I_FLAG;
+      EndQuietRun();
     } else if constexpr (kOp == kSei) {
       X.P |= I_FLAG;
+      EndQuietRun();
     } else if constexpr (kOp == kClv) {
       X.P &= ~V_FLAG;
     } else if constexpr (kOp == kCld) {
@@ -881,6 +962,8 @@ class Interpreter {
     return {&Execute<kOpcode>...};
   }
 
+  static const std::array<Handler, 256> kDispatch;
+
   // One branch per check, in order of priority: reset, NMI promotion, NMI, IRQ.
   static void CheckInterrupts() {
     if (X.pendingIrq & IRQ_RESET) {
@@ -904,45 +987,99 @@ class Interpreter {
 };
 
 template <typename Path>
-void Interpreter<Path>::Run(int32 dots) {
-  static constexpr std::array<Handler, 256> kDispatch =
-      MakeDispatch(std::make_index_sequence<256>());
+constexpr std::array<typename Interpreter<Path>::Handler, 256> Interpreter<Path>::kDispatch =
+    MakeDispatch(std::make_index_sequence<256>());
 
-  // What a restored state brings is trusted only within bounds.
-  X.cycleBudget = std::clamp(X.cycleBudget, -kBudgetLimit, kBudgetLimit);
-  X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
+template <typename Path>
+void Interpreter<Path>::Run(int32 dots) {
+  // What a restored state brings is trusted only within bounds (one unsigned test for each, as
+  // this runs some thousand times a frame).
+  if (static_cast<uint32>(X.cycleBudget) + uint32{kBudgetLimit} > 2u * kBudgetLimit) {
+    X.cycleBudget = std::clamp(X.cycleBudget, -kBudgetLimit, kBudgetLimit);
+  }
+  if (static_cast<uint32>(X.extraCycles) > uint32{kExtraCyclesLimit}) {
+    X.extraCycles = std::clamp(X.extraCycles, 0, kExtraCyclesLimit);
+  }
 
   X.cycleBudget += dots * (PAL ? kPalUnitsPerDot : kNtscUnitsPerDot);
   if constexpr (Path::kSkipWaitLoops) {
     wait_loop.in_slice = false;
     if (DirectReadsStale()) RefreshDirectReads();
   }
-  while (X.cycleBudget > 0) {
-    if (X.pendingIrq && !(Path::kSkipWaitLoops && OnlyMaskedIrq())) {
-      CheckInterrupts();
-      X.pendingIrq &= ~IRQ_ONESHOT;
-      if (X.cycleBudget <= 0) {
-        // An interrupt entry used up the slice; its handler starts in the next one.
-        X.prevP = X.P;
-        return;
+  if constexpr (Path::kQuietRuns) {
+    // Each slice works its quiet run out afresh, as whatever happened between slices (the
+    // picture unit's interrupt, a state load) is in what QuietCycles reads. Only a wait loop's
+    // start is not, and takes the full checks.
+    quiet_cycles = quiet_start = X.PC == wait_loop.start && !wait_loop.rejected ? 0 : QuietCycles();
+    while (X.cycleBudget > 0) {
+      if (quiet_cycles > 0) {
+        QuietStep();
+      } else if (!Step()) {
+        break;
       }
     }
-    if constexpr (Path::kSkipWaitLoops) {
-      if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
+    EndQuietRun();
+  } else {
+    while (X.cycleBudget > 0) {
+      if (!Step()) return;
     }
-    if (X6502_DebugHook) X6502_DebugHook();
-    X.prevP = X.P;
-    const uint8 opcode = Read(X.PC);
-    const int32 cycles = CycTable[opcode];
-    const int32 reported = cycles + X.extraCycles;
-    X.cycleBudget -= cycles * kCpuCycleUnits;
-    timestamp += cycles;
-    X.extraCycles = 0;
-    if (MapIRQHook) MapIRQHook(reported);
-    Path::ClockSound(reported);
-    ++X.PC;
-    kDispatch[opcode]();
   }
+}
+
+// One instruction with every check before it. False when an interrupt entry used up the slice.
+template <typename Path>
+[[gnu::always_inline]] inline bool Interpreter<Path>::Step() {
+  if (X.pendingIrq && !(Path::kSkipWaitLoops && OnlyMaskedIrq())) {
+    CheckInterrupts();
+    X.pendingIrq &= ~IRQ_ONESHOT;
+    if (X.cycleBudget <= 0) {
+      // An interrupt entry used up the slice; its handler starts in the next one.
+      X.prevP = X.P;
+      return false;
+    }
+  }
+  if constexpr (Path::kSkipWaitLoops) {
+    if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
+  }
+  if (X6502_DebugHook) X6502_DebugHook();
+  X.prevP = X.P;
+  const uint8 opcode = Read(X.PC);
+  const int32 cycles = CycTable[opcode];
+  const int32 reported = cycles + X.extraCycles;
+  X.cycleBudget -= kCycleUnits[opcode];
+  timestamp += cycles;
+  X.extraCycles = 0;
+  if (MapIRQHook) MapIRQHook(reported);
+  Path::ClockSound(reported);
+  if constexpr (Path::kQuietRuns) quiet_cycles = quiet_start = QuietCycles();
+  ++X.PC;
+  kDispatch[opcode]();
+  return true;
+}
+
+// One instruction in a quiet run: the checks would change nothing, so only the fetch, the cycle
+// counts, the board's cycle hook and the sound clock's counters remain, in the same order.
+template <typename Path>
+[[gnu::always_inline]] inline void Interpreter<Path>::QuietStep() {
+  X.prevP = X.P;
+  const uint8 opcode = Read(X.PC);
+  const int32 cycles = CycTable[opcode];
+  const int32 reported = cycles + X.extraCycles;
+  X.cycleBudget -= kCycleUnits[opcode];
+  timestamp += cycles;
+  X.extraCycles = 0;
+  if (MapIRQHook) MapIRQHook(reported);
+  // While nothing is due the sound clock's counters owe these cycles too.
+  quiet_cycles -= reported;
+  if (quiet_cycles <= 0) [[unlikely]] {
+    // Something may be due at this fetch (or the hook ended the run): the counters are paid up
+    // to it, then the whole clock runs, and the full checks come before the next instruction.
+    quiet_cycles += reported;
+    EndQuietRun();
+    Path::ClockSound(reported);
+  }
+  ++X.PC;
+  kDispatch[opcode]();
 }
 
 }  // namespace
@@ -960,7 +1097,10 @@ void X6502_Power() {
   X6502_Reset();
 }
 
-void X6502_Reset() { X.pendingIrq = IRQ_RESET; }
+void X6502_Reset() {
+  X.pendingIrq = IRQ_RESET;
+  EndQuietRun();
+}
 
 void X6502_RunDebug(int32 dots) {
   if (use_plain_path) {
@@ -972,13 +1112,26 @@ void X6502_RunDebug(int32 dots) {
 
 void X6502_UsePlainPath(bool plain) { use_plain_path = plain; }
 
-void X6502_IRQBegin(int w) { X.pendingIrq |= w; }
+// Every change of the interrupt lines ends a quiet run.
+void X6502_IRQBegin(int w) {
+  X.pendingIrq |= w;
+  EndQuietRun();
+}
 
-void X6502_IRQEnd(int w) { X.pendingIrq &= ~w; }
+void X6502_IRQEnd(int w) {
+  X.pendingIrq &= ~w;
+  EndQuietRun();
+}
 
-void TriggerNMI() { X.pendingIrq |= IRQ_NMI; }
+void TriggerNMI() {
+  X.pendingIrq |= IRQ_NMI;
+  EndQuietRun();
+}
 
-void TriggerNMI2() { X.pendingIrq |= IRQ_NMI2; }
+void TriggerNMI2() {
+  X.pendingIrq |= IRQ_NMI2;
+  EndQuietRun();
+}
 
 uint8 X6502_DMR(uint32 A) {
   AddCycles(1);
@@ -990,9 +1143,15 @@ void X6502_DMW(uint32 A, uint8 V) {
   TableBus::Write(A, V);
 }
 
-void VEKUI_NMI() { X.pendingIrq |= IRQ_NMI; }
+void VEKUI_NMI() {
+  X.pendingIrq |= IRQ_NMI;
+  EndQuietRun();
+}
 
-void VEKUI_IRQ() { X.pendingIrq |= IRQ_ONESHOT; }
+void VEKUI_IRQ() {
+  X.pendingIrq |= IRQ_ONESHOT;
+  EndQuietRun();
+}
 
 void VEKUI_GetIVectors(uint16* reset, uint16* irq, uint16* nmi) {
   vekuindbg = 1;
