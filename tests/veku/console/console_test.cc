@@ -282,6 +282,65 @@ TEST_F(ConsoleTest, UserInterfaceRules) {
   for (const Case& c : kCases) EXPECT_EQ(VEKU_IsValidUI(c.action), c.withGame) << c.action;
 }
 
+TEST_F(ConsoleTest, FrameAdvanceRunsOneFrameThenWaitsNineCallsBeforeRepeating) {
+  ASSERT_NE(Load(kPolls), nullptr);
+  // Which of the next n calls ran a frame.
+  auto ran = [](int n) {
+    std::string calls;
+    for (int i = 0; i < n; ++i) {
+      const uint64 before = timestampbase;
+      Frames(1);
+      calls += timestampbase != before ? '1' : '0';
+    }
+    return calls;
+  };
+  VEKUI_FrameAdvance();
+  EXPECT_EQ(ran(1), "1");
+  EXPECT_TRUE(JustFrameAdvanced);
+  EXPECT_EQ(VEKUI_EmulationPaused(), 1);
+  EXPECT_EQ(ran(12), "000000000111");
+  VEKUI_FrameAdvanceEnd();
+  EXPECT_EQ(ran(3), "000");  // paused after the last step
+
+  // A paused call shows the back buffer and no sound.
+  std::fill(XBackBuf, XBackBuf + 256 * 256, 0x23);
+  uint8* frame = nullptr;
+  int32* sound = nullptr;
+  int32 count = -1;
+  VEKUI_Emulate(&frame, &sound, &count, 0);
+  EXPECT_EQ(frame, XBuf);
+  EXPECT_EQ(XBuf[256 * 100 + 7], 0x23);
+  EXPECT_EQ(sound, WaveFinal);
+  EXPECT_EQ(count, 0);
+
+  VEKUI_ToggleEmulationPause();
+  EXPECT_EQ(ran(2), "11");
+}
+
+TEST_F(ConsoleTest, AutofireFollowsItsPatternOnFramesThatPoll) {
+  ASSERT_NE(Load(kPolls), nullptr);
+  auto phases = [](int n) {
+    std::string seen;
+    for (int i = 0; i < n; ++i) {
+      Frames(1);
+      seen += static_cast<char>('0' + rapidAlternator);
+    }
+    return seen;
+  };
+  Frames(1);                 // a frame that polled, so that the counter moves from here on
+  SetAutoFirePattern(2, 1);  // on, on, off
+  const std::string pattern = phases(6);
+  EXPECT_TRUE(pattern == "110110" || pattern == "101101" || pattern == "011011") << pattern;
+  SetAutoFireOffset(9);  // out of range: ignored
+  SetAutoFireOffset(1);
+  const std::string shifted = phases(6);
+  EXPECT_EQ(shifted.substr(0, 3), pattern.substr(1, 3)) << shifted;
+  SetAutoFirePattern(12, 12);  // at most 8 on, and a cycle of at most 8
+  EXPECT_EQ(phases(8), "11111111");
+  SetAutoFirePattern(1, 1);
+  SetAutoFireOffset(0);
+}
+
 TEST_F(ConsoleTest, AlternativeReaderRefusesAShortImage) {
   Bytes image = NromImage(kIdles);
   struct Case {
