@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -339,6 +340,49 @@ TEST_F(ConsoleTest, AutofireFollowsItsPatternOnFramesThatPoll) {
   EXPECT_EQ(phases(8), "11111111");
   SetAutoFirePattern(1, 1);
   SetAutoFireOffset(0);
+}
+
+TEST_F(ConsoleTest, TheUsersVideoSystemSetsFrameLengthRateAndRenderedLines) {
+  ASSERT_NE(Load(kIdles), nullptr);
+  ASSERT_EQ(GameInfo->videoSystem, GIV_USER);
+  VEKUI_SetRenderedLines(8, 231, 1, 238);
+  struct Case {
+    int pal;
+    int first, last;
+    int32 fps;
+    double cycles;  // of a frame, with the part of an instruction that ran over
+  };
+  for (const Case& c : {Case{1, 1, 238, 838977920, 33247.5}, Case{0, 8, 231, 1008307711, 29781}}) {
+    SCOPED_TRACE(c.pal);
+    VEKUI_SetVidSystem(c.pal);
+    int first = -1, last = -1;
+    EXPECT_EQ(VEKUI_GetCurrentVidSystem(&first, &last), c.pal);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(VEKUI_GetCurrentVidSystem(nullptr, nullptr), c.pal);
+    EXPECT_EQ(VEKUI_GetDesiredFPS(), c.fps);
+    EXPECT_EQ(VEKU_TextScanlineOffset(100), c.first * 256);
+    EXPECT_EQ(VEKU_TextScanlineOffsetFromBottom(10), (c.last - 10) * 256);
+    Frames(1);  // the frame that was running when the system changed
+    const uint64 before = timestampbase;
+    Frames(2);
+    EXPECT_NEAR(static_cast<double>(timestampbase - before) / 2, c.cycles, 10);
+  }
+  VEKUI_SetRenderedLines(0, 239, 0, 239);
+}
+
+using ConsoleDeathTest = ConsoleTest;
+
+TEST_F(ConsoleDeathTest, TheAlternativePictureUnitIsAnnouncedAndStopsTheFirstFrame) {
+  ASSERT_NE(Load(kIdles), nullptr);
+  testing::internal::CaptureStdout();
+  VEKU_TogglePPU();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("New PPU loaded"), std::string::npos);
+  EXPECT_EXIT(Frames(1), testing::KilledBySignal(SIGABRT), "Not expecting to use new PPU.");
+  testing::internal::CaptureStdout();
+  VEKU_TogglePPU();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Old PPU loaded"), std::string::npos);
+  Frames(1);
 }
 
 TEST_F(ConsoleTest, AlternativeReaderRefusesAShortImage) {
