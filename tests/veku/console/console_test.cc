@@ -371,6 +371,42 @@ TEST_F(ConsoleTest, TheUsersVideoSystemSetsFrameLengthRateAndRenderedLines) {
   VEKUI_SetRenderedLines(0, 239, 0, 239);
 }
 
+TEST_F(ConsoleTest, AutosaveKeepsARingOfStatesAndStepsBackThroughIt) {
+  ASSERT_NE(Load(kCounts), nullptr);
+  pads_ = 1;  // pad 1's A adds one to $00 every frame
+  std::filesystem::create_directories(
+      std::filesystem::path(VEKU_MakeFName(kSideAutoState, 0, nullptr)).parent_path());
+  EnableAutosave = true;
+  // 256 frames, each followed by the front end's autosave call; RAM[0] after them.
+  auto run = [] {
+    for (int i = 0; i < AutosaveFrequency; ++i) {
+      Frames(1);
+      UpdateAutosave();
+    }
+    return RAM[0];
+  };
+  const uint8 first = run();  // saved into slot 1: the ring starts after its last slot
+  EXPECT_EQ(AutosaveIndex, 1);
+  EXPECT_TRUE(AutoSS);
+  const uint8 second = run();
+  EXPECT_EQ(AutosaveIndex, 2);
+  EXPECT_NE(first, second);
+  for (int slot = 0; slot < AutosaveQty; ++slot) {
+    EXPECT_EQ(std::filesystem::exists(VEKU_MakeFName(kSideAutoState, slot, nullptr)),
+              slot == 1 || slot == 2)
+        << slot;
+  }
+
+  Frames(5);
+  VEKUI_Autosave();
+  EXPECT_EQ(RAM[0], second);
+  EXPECT_EQ(AutosaveIndex, 1);  // the slot before is marked, so the next load takes it
+  VEKUI_Autosave();
+  EXPECT_EQ(RAM[0], first);
+  EXPECT_EQ(AutosaveIndex, 1);  // slot 0 was never saved
+  EnableAutosave = false;
+}
+
 using ConsoleDeathTest = ConsoleTest;
 
 TEST_F(ConsoleDeathTest, TheAlternativePictureUnitIsAnnouncedAndStopsTheFirstFrame) {
