@@ -331,6 +331,37 @@ TEST(RenderTest, MidLineChangesTakeEffectAtTheTileBoundary) {
   }
 }
 
+// The display switches hide a plane from the picture alone: the background's pixels still count
+// for the sprite-0 hit, and a hidden background shows the backdrop or the chosen fill colour.
+TEST(RenderTest, DisplaySwitchesHidePlanesButNotTheHit) {
+  struct Case {
+    bool sprites, bg;
+    uint8 fill;
+    uint8 background_pixel, sprite_pixel;
+  };
+  const Case kCases[] = {
+      {true, true, 0xFF, kColour1, kSpriteColour},
+      {true, false, 0xFF, kBackdrop, kSpriteColour},
+      {true, false, 0x21, 0x21, kSpriteColour},
+      {false, true, 0xFF, kColour1, kColour1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.sprites << c.bg << int{c.fill});
+    SetUpScene();
+    SolidTile(0, 3, 3);
+    PlaceSprite(0, 99, 3, 0, 120);  // drawn on lines 100-107
+    VEKUI_SetRenderPlanes(c.sprites, c.bg);
+    gNoBGFillColor = c.fill;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Pixel(50, 50), kShown | c.background_pixel);
+    EXPECT_EQ(Pixel(124, 104), kShown | c.sprite_pixel);
+    EXPECT_TRUE(PPU[2] & 0x40) << "sprite 0 hit";
+  }
+  VEKUI_SetRenderPlanes(true, true);
+  gNoBGFillColor = 0xFF;
+}
+
 TEST(RenderTest, GreyscaleOnlyWhileRenderingIsOn) {
   SetUpScene();
   PALRAM[0] = 0x2A;
