@@ -58,7 +58,11 @@ const Bytes kCounts = {
 
 class ConsoleTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(VEKUI_Initialize()); }
+  // Once for the process: the death tests' suite shares this fixture.
+  static void SetUpTestSuite() {
+    static const bool initialized = VEKUI_Initialize();
+    ASSERT_TRUE(initialized);
+  }
 
   void SetUp() override {
     dir_ = std::filesystem::path(testing::TempDir()) /
