@@ -1,6 +1,8 @@
 // The code/data logger: marks which PRG and CHR bytes were run, read or drawn. A front end turns
 // it on by supplying the maps and setting debug_loggingCD; the debugger's per-instruction check
-// and the picture and sound units test debug_loggingCD before marking anything.
+// tests debug_loggingCD before marking anything, and LogDPCM marks sample bytes for a caller
+// that asks. The picture unit does not mark its CHR reads: the CHR map and its counts stay as
+// the front end left them.
 #ifndef VEKU_DEBUG_CDLOG_H_
 #define VEKU_DEBUG_CDLOG_H_
 

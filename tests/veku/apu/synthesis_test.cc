@@ -354,6 +354,24 @@ const LimitCase kLimitCases[] = {
      0xFFFFFFFF, 10922},
 };
 
+TEST(Mixing, TablesFollowTheNonLinearMixAndLowQualityScalesThemDown) {
+  struct Case {
+    int quality;
+    int32 pulse1, pulse31, other1, other202;
+  };
+  const Case kCases[] = {{1, 190, 4320, 109, 12164}, {0, 11, 270, 6, 760}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.quality);
+    Machine m({.rate = 44100, .quality = c.quality});
+    EXPECT_EQ(wlookup1[0], 0);
+    EXPECT_EQ(wlookup1[1], c.pulse1);
+    EXPECT_EQ(wlookup1[31], c.pulse31);
+    EXPECT_EQ(wlookup2[0], 0);
+    EXPECT_EQ(wlookup2[1], c.other1);
+    EXPECT_EQ(wlookup2[202], c.other202);
+  }
+}
+
 TEST(Settings, VolumesStayWithinWhatTheTablesHold) {
   for (const LimitCase& c : kLimitCases) {
     SCOPED_TRACE(c.name);

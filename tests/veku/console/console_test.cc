@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,7 +58,11 @@ const Bytes kCounts = {
 
 class ConsoleTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(VEKUI_Initialize()); }
+  // Once for the process: the death tests' suite shares this fixture.
+  static void SetUpTestSuite() {
+    static const bool initialized = VEKUI_Initialize();
+    ASSERT_TRUE(initialized);
+  }
 
   void SetUp() override {
     dir_ = std::filesystem::path(testing::TempDir()) /
@@ -280,6 +285,144 @@ TEST_F(ConsoleTest, UserInterfaceRules) {
   for (const Case& c : kCases) EXPECT_EQ(VEKU_IsValidUI(c.action), c.withoutGame) << c.action;
   ASSERT_NE(Load(kIdles), nullptr);
   for (const Case& c : kCases) EXPECT_EQ(VEKU_IsValidUI(c.action), c.withGame) << c.action;
+}
+
+TEST_F(ConsoleTest, FrameAdvanceRunsOneFrameThenWaitsNineCallsBeforeRepeating) {
+  ASSERT_NE(Load(kPolls), nullptr);
+  // Which of the next n calls ran a frame.
+  auto ran = [](int n) {
+    std::string calls;
+    for (int i = 0; i < n; ++i) {
+      const uint64 before = timestampbase;
+      Frames(1);
+      calls += timestampbase != before ? '1' : '0';
+    }
+    return calls;
+  };
+  VEKUI_FrameAdvance();
+  EXPECT_EQ(ran(1), "1");
+  EXPECT_TRUE(JustFrameAdvanced);
+  EXPECT_EQ(VEKUI_EmulationPaused(), 1);
+  EXPECT_EQ(ran(12), "000000000111");
+  VEKUI_FrameAdvanceEnd();
+  EXPECT_EQ(ran(3), "000");  // paused after the last step
+
+  // A paused call shows the back buffer and no sound.
+  std::fill(XBackBuf, XBackBuf + 256 * 256, 0x23);
+  uint8* frame = nullptr;
+  int32* sound = nullptr;
+  int32 count = -1;
+  VEKUI_Emulate(&frame, &sound, &count, 0);
+  EXPECT_EQ(frame, XBuf);
+  EXPECT_EQ(XBuf[256 * 100 + 7], 0x23);
+  EXPECT_EQ(sound, WaveFinal);
+  EXPECT_EQ(count, 0);
+
+  VEKUI_ToggleEmulationPause();
+  EXPECT_EQ(ran(2), "11");
+}
+
+TEST_F(ConsoleTest, AutofireFollowsItsPatternOnFramesThatPoll) {
+  ASSERT_NE(Load(kPolls), nullptr);
+  auto phases = [](int n) {
+    std::string seen;
+    for (int i = 0; i < n; ++i) {
+      Frames(1);
+      seen += static_cast<char>('0' + rapidAlternator);
+    }
+    return seen;
+  };
+  Frames(1);                 // a frame that polled, so that the counter moves from here on
+  SetAutoFirePattern(2, 1);  // on, on, off
+  const std::string pattern = phases(6);
+  EXPECT_TRUE(pattern == "110110" || pattern == "101101" || pattern == "011011") << pattern;
+  SetAutoFireOffset(9);  // out of range: ignored
+  SetAutoFireOffset(1);
+  const std::string shifted = phases(6);
+  EXPECT_EQ(shifted.substr(0, 3), pattern.substr(1, 3)) << shifted;
+  SetAutoFirePattern(12, 12);  // at most 8 on, and a cycle of at most 8
+  EXPECT_EQ(phases(8), "11111111");
+  SetAutoFirePattern(1, 1);
+  SetAutoFireOffset(0);
+}
+
+TEST_F(ConsoleTest, TheUsersVideoSystemSetsFrameLengthRateAndRenderedLines) {
+  ASSERT_NE(Load(kIdles), nullptr);
+  ASSERT_EQ(GameInfo->videoSystem, GIV_USER);
+  VEKUI_SetRenderedLines(8, 231, 1, 238);
+  struct Case {
+    int pal;
+    int first, last;
+    int32 fps;
+    double cycles;  // of a frame, with the part of an instruction that ran over
+  };
+  for (const Case& c : {Case{1, 1, 238, 838977920, 33247.5}, Case{0, 8, 231, 1008307711, 29781}}) {
+    SCOPED_TRACE(c.pal);
+    VEKUI_SetVidSystem(c.pal);
+    int first = -1, last = -1;
+    EXPECT_EQ(VEKUI_GetCurrentVidSystem(&first, &last), c.pal);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(VEKUI_GetCurrentVidSystem(nullptr, nullptr), c.pal);
+    EXPECT_EQ(VEKUI_GetDesiredFPS(), c.fps);
+    EXPECT_EQ(VEKU_TextScanlineOffset(100), c.first * 256);
+    EXPECT_EQ(VEKU_TextScanlineOffsetFromBottom(10), (c.last - 10) * 256);
+    Frames(1);  // the frame that was running when the system changed
+    const uint64 before = timestampbase;
+    Frames(2);
+    EXPECT_NEAR(static_cast<double>(timestampbase - before) / 2, c.cycles, 10);
+  }
+  VEKUI_SetRenderedLines(0, 239, 0, 239);
+}
+
+TEST_F(ConsoleTest, AutosaveKeepsARingOfStatesAndStepsBackThroughIt) {
+  ASSERT_NE(Load(kCounts), nullptr);
+  pads_ = 1;  // pad 1's A adds one to $00 every frame
+  std::filesystem::create_directories(
+      std::filesystem::path(VEKU_MakeFName(kSideAutoState, 0, nullptr)).parent_path());
+  EnableAutosave = true;
+  // 256 frames, each followed by the front end's autosave call; RAM[0] after them.
+  auto run = [] {
+    for (int i = 0; i < AutosaveFrequency; ++i) {
+      Frames(1);
+      UpdateAutosave();
+    }
+    return RAM[0];
+  };
+  const uint8 first = run();  // saved into slot 1: the ring starts after its last slot
+  EXPECT_EQ(AutosaveIndex, 1);
+  EXPECT_TRUE(AutoSS);
+  const uint8 second = run();
+  EXPECT_EQ(AutosaveIndex, 2);
+  EXPECT_NE(first, second);
+  for (int slot = 0; slot < AutosaveQty; ++slot) {
+    EXPECT_EQ(std::filesystem::exists(VEKU_MakeFName(kSideAutoState, slot, nullptr)),
+              slot == 1 || slot == 2)
+        << slot;
+  }
+
+  Frames(5);
+  VEKUI_Autosave();
+  EXPECT_EQ(RAM[0], second);
+  EXPECT_EQ(AutosaveIndex, 1);  // the slot before is marked, so the next load takes it
+  VEKUI_Autosave();
+  EXPECT_EQ(RAM[0], first);
+  EXPECT_EQ(AutosaveIndex, 1);  // slot 0 was never saved
+  EnableAutosave = false;
+}
+
+using ConsoleDeathTest = ConsoleTest;
+
+TEST_F(ConsoleDeathTest, TheAlternativePictureUnitIsAnnouncedAndStopsTheFirstFrame) {
+  ASSERT_NE(Load(kIdles), nullptr);
+  testing::internal::CaptureStdout();
+  VEKU_TogglePPU();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("New PPU loaded"), std::string::npos);
+  EXPECT_EXIT(Frames(1), testing::KilledBySignal(SIGABRT), "Not expecting to use new PPU.");
+  testing::internal::CaptureStdout();
+  VEKU_TogglePPU();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Old PPU loaded"), std::string::npos);
+  Frames(1);
 }
 
 TEST_F(ConsoleTest, AlternativeReaderRefusesAShortImage) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,50 @@ TEST(HeadlessTest, CompilerStringNamesTheCompiler) {
   EXPECT_EQ(compiler.rfind("g++ ", 0), 0u) << compiler;
 #endif
   EXPECT_EQ(compiler.find("4.5.3"), std::string::npos);
+}
+
+TEST(HeadlessTest, MenuCallsNameThemselvesAndSaySo) {
+  struct Case {
+    void (*call)();
+    const char* name;
+  };
+  const Case kCases[] = {
+      {VEKUD_HideMenuToggle, "VEKUD_HideMenuToggle"},
+      {VEKUD_MovieReplayFrom, "VEKUD_MovieReplayFrom"},
+      {VEKUD_ToggleStatusIcon, "VEKUD_ToggleStatusIcon"},
+      {VEKUD_AviRecordTo, "VEKUD_AviRecordTo"},
+      {VEKUD_AviStop, "VEKUD_AviStop"},
+  };
+  for (const Case& c : kCases) {
+    testing::internal::CaptureStdout();
+    c.call();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.name) + "\nNot implemented.\n");
+  }
+}
+
+TEST(HeadlessTestDeathTest, ServicesOfAFrontEndStopTheProcess) {
+  struct Case {
+    const char* name;
+    void (*call)();
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"time", [] { VEKUD_GetTime(); },
+       "\\(VEKUD_GetTime\\) In headless mode, nothing should try to do timing."},
+      {"time frequency", [] { VEKUD_GetTimeFreq(); },
+       "\\(VEKUD_GetTimeFreq\\) In headless mode, nothing should try to do timing."},
+      {"save dialog", [] { VEKUD_SaveStateAs(); }, ""},
+      {"load dialog", [] { VEKUD_LoadStateFrom(); }, ""},
+      {"movie dialog", [] { VEKUD_MovieRecordTo(); }, ""},
+      {"input", [] { VEKUD_SetInput(false, false, SI_GAMEPAD, SI_GAMEPAD, SIFC_NONE); }, ""},
+      {"network", [] { VEKUD_NetworkConnect(); }, ""},
+      {"send", [] { VEKUD_SendData(nullptr, 0); }, ""},
+      {"receive", [] { VEKUD_RecvData(nullptr, 0); }, ""},
+      {"keyboard", [] { GetKeyboard(); }, ""},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EXIT(c.call(), testing::KilledBySignal(SIGABRT), c.message) << c.name;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class GamepadTest : public testing::Test {
     GameInfo = nullptr;
     VEKUI_SetInputFourscore(false);
     VEKUI_SetInputFC(SIFC_NONE, nullptr, 0);
+    replaceP2StartWithMicrophone = 0;
     vekuindbg = 0;
   }
 
@@ -164,6 +165,30 @@ TEST_F(GamepadTest, VsUniSystemPorts) {
   EXPECT_EQ(coinon, 5);
   EXPECT_EQ(Read(0) & 0x04, 0x04);
   vsdip = 0;
+}
+
+// Bits 0 and 2 of the next n reads of a port, as digits.
+std::string MicrophoneBits(int port, int n) {
+  std::string bits;
+  for (int i = 0; i < n; ++i) {
+    bits += static_cast<char>('0' + (ARead[0x4016 + port](0x4016 + port) & 5));
+  }
+  return bits;
+}
+
+TEST_F(GamepadTest, PadTwoStartAsTheMicrophone) {
+  X.dataBus = 0;
+  Frame(0x0800);  // pad 2 Start
+  EXPECT_EQ(MicrophoneBits(1, 8), "00010000");
+
+  replaceP2StartWithMicrophone = 1;
+  Frame(0x0800);
+  // While Start is held every read flips the microphone bit, and the read that would deliver
+  // Start gives 0 instead.
+  EXPECT_EQ(MicrophoneBits(1, 8), "40404040");
+  EXPECT_EQ(MicrophoneBits(0, 2), "40");  // a read of either port flips it
+  Frame(0x0000);
+  EXPECT_EQ(MicrophoneBits(1, 4), "0000");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -328,6 +329,37 @@ TEST(RenderTest, MidLineChangesTakeEffectAtTheTileBoundary) {
     for (int x = c.boundary; x < 256; ++x) ASSERT_EQ(Pixel(x, kLine), c.after) << x;
     EXPECT_EQ(Pixel(200, kLine - 1), kShown | kColour1) << "the line before is untouched";
   }
+}
+
+// The display switches hide a plane from the picture alone: the background's pixels still count
+// for the sprite-0 hit, and a hidden background shows the backdrop or the chosen fill colour.
+TEST(RenderTest, DisplaySwitchesHidePlanesButNotTheHit) {
+  struct Case {
+    bool sprites, bg;
+    uint8 fill;
+    uint8 background_pixel, sprite_pixel;
+  };
+  const Case kCases[] = {
+      {true, true, 0xFF, kColour1, kSpriteColour},
+      {true, false, 0xFF, kBackdrop, kSpriteColour},
+      {true, false, 0x21, 0x21, kSpriteColour},
+      {false, true, 0xFF, kColour1, kColour1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.sprites << c.bg << int{c.fill});
+    SetUpScene();
+    SolidTile(0, 3, 3);
+    PlaceSprite(0, 99, 3, 0, 120);  // drawn on lines 100-107
+    VEKUI_SetRenderPlanes(c.sprites, c.bg);
+    gNoBGFillColor = c.fill;
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Pixel(50, 50), kShown | c.background_pixel);
+    EXPECT_EQ(Pixel(124, 104), kShown | c.sprite_pixel);
+    EXPECT_TRUE(PPU[2] & 0x40) << "sprite 0 hit";
+  }
+  VEKUI_SetRenderPlanes(true, true);
+  gNoBGFillColor = 0xFF;
 }
 
 TEST(RenderTest, GreyscaleOnlyWhileRenderingIsOn) {
@@ -832,6 +864,66 @@ TEST(UndrawnFrameTest, LeavesWhatADrawnFrameLeavesAndNoPicture) {
       EXPECT_EQ(undrawn[i], plain[i]) << i;
     }
   }
+}
+
+// What viewers and debuggers read: the scroll position, a tile's palette, the plain read of
+// picture-unit memory and the CHR ROM offset behind a pattern address.
+TEST(ViewerTest, ScrollAttributesReadsAndChrOffsets) {
+  machine::PowerOn();
+  ppu_state.RefreshAddr = (6 << 12) | 0x800 | 0x400 | (3 << 5) | 5;  // fine Y 6, both tables
+  ppu_state.XOffset = 2;
+  int x = 0, y = 0;
+  ppu_getScroll(x, y);
+  EXPECT_EQ(x, 256 + 5 * 8 + 2);
+  EXPECT_EQ(y, 240 + 3 * 8 + 6);
+  ppu_state.ppur.latchCoarseX = 7;
+  ppu_state.ppur.latchNtH = 1;
+  ppu_state.ppur.fineX = 3;
+  ppu_state.ppur.latchCoarseY = 2;
+  ppu_state.ppur.latchNtV = 0;
+  ppu_state.ppur.latchFineY = 1;
+  newppu = 1;
+  ppu_getScroll(x, y);
+  newppu = 0;
+  EXPECT_EQ(x, 7 * 8 + 256 + 3);
+  EXPECT_EQ(y, 2 * 8 + 1);
+
+  // Tiles (4, 4) to (7, 7) share one attribute byte, a quadrant of 2 x 2 tiles to each pair of
+  // bits.
+  NTARAM[0x400 + 0x3C0 + 8 + 1] = 0xCC;
+  EXPECT_EQ(VEKUPPU_GetAttr(1, 4, 4), 0);
+  EXPECT_EQ(VEKUPPU_GetAttr(1, 6, 5), 3);
+  EXPECT_EQ(VEKUPPU_GetAttr(1, 5, 6), 0);
+  EXPECT_EQ(VEKUPPU_GetAttr(1, 7, 7), 3);
+
+  static std::vector<uint32> hooked;
+  hooked.clear();
+  PPU_hook = [](uint32 a) { hooked.push_back(a); };
+  machine::chr[0x123] = 0x5A;
+  NTARAM[0x405] = 0x6B;
+  PALRAM[0] = 0x0F;
+  PALRAM[0x11] = 0x2A;
+  UPALRAM[0] = 0x11;
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x0123), 0x5A);
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x2405), 0x6B);
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x3F11), 0x2A);
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x3F04), 0x11);
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x3F10), 0x0F);
+  ppu_state.PPU[1] = 0x01;  // greyscale
+  EXPECT_EQ(FVEKUX_PPURead_Default(0x3F11), 0x20);
+  ppu_state.PPU[1] = 0;
+  PPU_hook = nullptr;
+  EXPECT_EQ(hooked, (std::vector<uint32>{0x0123, 0x2405, 0x3F11, 0x3F04, 0x3F10, 0x3F11}));
+
+  static std::array<uint8, 0x2000> rom;
+  SetupCartCHRMapping(0, rom.data(), rom.size(), 0);
+  VPage[0] = rom.data() + 0x1C00;  // the last 1 KiB bank at $0000; $0400 still elsewhere
+  EXPECT_EQ(GetCHRAddress(0x0010), 0x1C10);
+  EXPECT_EQ(GetCHRAddress(0x0410), -1);
+  EXPECT_EQ(GetCHRAddress(0x2000), -1);
+  SetupCartCHRMapping(0, rom.data(), rom.size(), 1);
+  EXPECT_EQ(GetCHRAddress(0x0010), -1);  // CHR RAM has no ROM offset
+  SetupCartCHRMapping(0, nullptr, 0, 0);
 }
 
 }  // namespace
