@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <utility>
 
 #include "base/check.h"
@@ -41,9 +40,9 @@ void StateCache::CachingStep(uint8 input, const Machine& machine) {
   SharedState shared_start = stepped_on ? last_result_ : nullptr;
   const State& start = stepped_on ? *shared_start : start_;
   const Key key = MakeKey(input, start, stepped_on ? last_result_hash_ : StateHash(start_));
-  auto it = hashtable_.find(key);
-  if (it != hashtable_.end()) {
-    machine.load(Use(it));
+  const auto found = hashtable_.find(key);
+  if (found != hashtable_.end()) {
+    machine.load(Use(found));
     return;
   }
   misses_++;
@@ -53,16 +52,15 @@ void StateCache::CachingStep(uint8 input, const Machine& machine) {
   if (shared_start == nullptr) shared_start = std::make_shared<const State>(std::move(start_));
   const Key owned = {key.input, shared_start.get(), key.hash};
   const uint64 result_hash = StateHash(*result);
-  bool inserted;
-  std::tie(it, inserted) = hashtable_.emplace(
+  const auto it = hashtable_.emplace(
       owned, Value{next_seq_, std::move(shared_start), std::move(result), result_hash});
   next_seq_++;
-  CHECK(inserted);
+  CHECK(it.second);
   count_++;
   MaybeEvict();
   // The new entry, the most recent, survives the eviction. It is used once more, as a lookup
   // of it would: the machine is already in its state.
-  Use(it);
+  Use(it.first);
 }
 
 const StateCache::State* StateCache::GetKnownResult(uint8 input, const State& start) {
@@ -110,7 +108,8 @@ void StateCache::Reset(uint64 limit, uint64 slack) {
   std::printf("Resize cache %d %d\n", static_cast<int>(limit), static_cast<int>(slack));
   hashtable_.clear();
   last_result_ = nullptr;
-  CHECK(hashtable_.size() == 0);
+  const Table& hashtable = hashtable_;
+  CHECK(hashtable.size() == 0);
   limit_ = limit;
   slack_ = slack;
   count_ = 0;

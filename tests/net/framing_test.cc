@@ -134,4 +134,18 @@ TEST_F(FramingTest, WriteToAPeerThatLeftFailsInsteadOfEndingTheProcess) {
   EXPECT_FALSE(ok);
 }
 
+// A missing socket or message is the caller's fault, and the process stops with the check's own
+// text.
+class FramingDeathTest : public net_test::SocketTest {};
+
+TEST_F(FramingDeathTest, NullSocketOrMessageStops) {
+  HelperRequest request;
+  EXPECT_DEATH(WriteProto(nullptr, request), "framing.h:[0-9]+. Check failed: sock != NULL");
+  EXPECT_DEATH(ReadProto(nullptr, &request), "framing.h:[0-9]+. Check failed: sock != NULL");
+  Connection connection;
+  Connect(&connection);
+  EXPECT_DEATH(ReadProto(connection.server, static_cast<HelperRequest*>(nullptr)),
+               "framing.h:[0-9]+. Check failed: t != NULL");
+}
+
 }  // namespace
