@@ -287,6 +287,22 @@ TEST_F(SmallBoardsTest, WorkRamIsBatteryRamOnlyOnBoardsWithABattery) {
   }
 }
 
+// A state from outside may hold any command byte; a data write still lands in the register file.
+TEST_F(SmallBoardsTest, AnyCommandByteOfAStateSelectsARegister) {
+  Load(Mapper88_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0x8001, 5);
+  EXPECT_EQ(PrgBank8(0xA000), 5);  // register 7
+  Load(Mapper112_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0xA000, 9);
+  EXPECT_EQ(Mapped().chr[7], 9);
+  Load(DEIROM_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0x8001, 6);
+  EXPECT_EQ(PrgBank8(0xA000), 6);
+}
+
 TEST_F(SmallBoardsTest, ChrBlocks) {
   // 181 and 185 show a block of $FF in place of the CHR ROM by their rule.
   const struct {

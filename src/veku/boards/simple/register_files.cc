@@ -100,7 +100,7 @@ void Write88(uint32 A, uint8 V) {
     r.mirror = V >> 6;
     Mirror88();
   } else {
-    r.regs[r.cmd] = V;
+    r.regs[r.cmd & 7] = V;  // a loaded state may hold any command byte
     Sync88();
   }
 }
@@ -176,7 +176,7 @@ void Write112(uint32 A, uint8 V) {
       r.cmd = V & 7;
       return;
     case 0xA000:
-      r.regs[r.cmd] = V;
+      r.regs[r.cmd & 7] = V;  // a loaded state may hold any command byte
       break;
     case 0xC000:
       r.bank = V;
@@ -401,9 +401,10 @@ void Write206(uint32 A, uint8 V) {
   if ((A & 0x8001) == 0x8000) {
     r.cmd = V & 7;
   } else {
-    uint8 v = r.cmd <= 5 ? V & 0x3F : V & 0x0F;
-    if (r.cmd <= 1) v >>= 1;
-    r.regs[r.cmd] = v;
+    const uint8 cmd = r.cmd & 7;  // a loaded state may hold any command byte
+    uint8 v = cmd <= 5 ? V & 0x3F : V & 0x0F;
+    if (cmd <= 1) v >>= 1;
+    r.regs[cmd] = v;
   }
   Sync206();
 }
