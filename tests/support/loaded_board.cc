@@ -98,3 +98,11 @@ void LoadedBoard::ExpectRestores(const Writes& scramble) {
         << "state entry " << e.tag;
   }
 }
+
+void LoadedBoard::LoadStateWithByte(const char* tag, uint8 value) {
+  std::vector<uint8> state = machine::SaveState();
+  const machine::Entry entry = machine::Find(tag);
+  ASSERT_NE(entry.size, 0u) << tag;
+  state[entry.offset] = value;
+  ASSERT_TRUE(machine::LoadState(state)) << tag;
+}

@@ -147,6 +147,18 @@ TEST_F(KsLhTest, KS7037AndLH10Registers) {
   ExpectRestores({{0x8000, 7}, {0x8001, 0}});
 }
 
+// A state from outside may hold any command byte; a data write still lands in the register file.
+TEST_F(KsLhTest, AnyCommandByteOfAStateSelectsARegister) {
+  Load(UNLKS7037_Init, {});
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0x8001, 3);
+  EXPECT_EQ(PrgBank8(0xC000), 3);  // register 7
+  Load(UNLKS7032_Init, {});
+  LoadStateWithByte("CMD", 0xFC);
+  Write(0xF000, 2);
+  EXPECT_EQ(PrgBank8(0x6000), 2);  // register 4
+}
+
 TEST_F(KsLhTest, KS7057Nibbles) {
   Load(UNLKS7057_Init, kImage);
   WriteAll({{0xB000, 3}, {0xB001, 0}, {0xE002, 5}, {0xE003, 1}, {0x9001, 1}, {0xF000, 9}});

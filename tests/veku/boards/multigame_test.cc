@@ -233,6 +233,10 @@ TEST_F(MultigameTest, ResetsStepWhatSelectsTheGame) {
   Write(0xA021, 0);
   EXPECT_EQ(PrgBank8(0x8000), 1);
   ExpectRestores({{0xA012, 0}});
+  // A state from outside may hold any DIP byte: it is read as one of the four positions.
+  LoadStateWithByte("DIPS", 0xFF);
+  Write(0xA085, 0);
+  EXPECT_EQ(PrgBank8(0x8000), 5);
 
   // N625092: after three resets a write to $80F8 maps the count at both halves.
   Load(UNLN625092_Init, k256);

@@ -272,6 +272,37 @@ TEST_F(SmallBoardsTest, WorkRamWindows) {
   EXPECT_NE(Read(0x0000), 0x07);
 }
 
+TEST_F(SmallBoardsTest, WorkRamIsBatteryRamOnlyOnBoardsWithABattery) {
+  const struct {
+    void (*init)(CartInfo*);
+    bool battery;
+  } kCases[] = {{Mapper34_Init, false},  {Mapper82_Init, true},   {Mapper103_Init, false},
+                {Mapper112_Init, false}, {Mapper156_Init, false}, {Mapper178_Init, true},
+                {Mapper186_Init, false}, {Mapper246_Init, true},  {SSSNROM_Init, false},
+                {UNLEDU2000_Init, true}, {Transformer_Init, true}};
+  for (const auto& c : kCases) {
+    Load(c.init, {.prg_kib = 128, .chr_kib = 128, .battery = true});
+    ASSERT_NE(BoardWorkRam(), nullptr);
+    EXPECT_EQ(info_.saveBlocks[0], c.battery ? BoardWorkRam() : nullptr) << "case " << &c - kCases;
+  }
+}
+
+// A state from outside may hold any command byte; a data write still lands in the register file.
+TEST_F(SmallBoardsTest, AnyCommandByteOfAStateSelectsARegister) {
+  Load(Mapper88_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0x8001, 5);
+  EXPECT_EQ(PrgBank8(0xA000), 5);  // register 7
+  Load(Mapper112_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0xA000, 9);
+  EXPECT_EQ(Mapped().chr[7], 9);
+  Load(DEIROM_Init, k128);
+  LoadStateWithByte("CMD", 0xFF);
+  Write(0x8001, 6);
+  EXPECT_EQ(PrgBank8(0xA000), 6);
+}
+
 TEST_F(SmallBoardsTest, ChrBlocks) {
   // 181 and 185 show a block of $FF in place of the CHR ROM by their rule.
   const struct {

@@ -52,7 +52,7 @@ void Write(uint32 A, uint8 V) {
       cmd = V & 7;
       break;
     case 0xF000:
-      reg[cmd] = V;
+      reg[cmd & 7] = V;  // a loaded state may hold any command byte
       Sync();
       break;
     default:

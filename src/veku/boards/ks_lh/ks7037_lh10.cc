@@ -39,7 +39,7 @@ void RegisterWrite(uint32 A, uint8 V) {
       cmd = V & 7;
       break;
     case 0x8001:
-      reg[cmd] = V;
+      reg[cmd & 7] = V;  // a loaded state may hold any command byte
       WSync();
       break;
     default:

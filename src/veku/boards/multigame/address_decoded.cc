@@ -339,7 +339,7 @@ void WriteBS5(uint32 A, uint8 /*V*/) {
   const int i = (A >> 10) & 3;
   if ((A & 0xF000) == 0x8000) {
     r.reg_chr[i] = A & 0x1F;
-  } else if ((A & 0xF000) == 0xA000 && (A & (1u << (r.dip + 4)))) {
+  } else if ((A & 0xF000) == 0xA000 && (A & (1u << ((r.dip & 3) + 4)))) {
     r.reg_prg[i] = A & 0x0F;
   }
   SyncBS5();

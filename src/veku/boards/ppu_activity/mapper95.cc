@@ -26,7 +26,7 @@ void Sync() {
   MirCache[0] = MirCache[1] = (DRegs[0] >> 4) & 1;
   MirCache[2] = MirCache[3] = (DRegs[1] >> 4) & 1;
   for (uint32 i = 0; i < 4; ++i) MirCache[4 + i] = (DRegs[2 + i] >> 5) & 1;
-  onemir(MirCache[lastA]);
+  onemir(MirCache[lastA & 7]);  // a loaded state may hold any byte there
 }
 
 void Write(uint32 A, uint8 V) {

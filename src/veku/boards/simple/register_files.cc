@@ -100,7 +100,7 @@ void Write88(uint32 A, uint8 V) {
     r.mirror = V >> 6;
     Mirror88();
   } else {
-    r.regs[r.cmd] = V;
+    r.regs[r.cmd & 7] = V;  // a loaded state may hold any command byte
     Sync88();
   }
 }
@@ -176,7 +176,7 @@ void Write112(uint32 A, uint8 V) {
       r.cmd = V & 7;
       return;
     case 0xA000:
-      r.regs[r.cmd] = V;
+      r.regs[r.cmd & 7] = V;  // a loaded state may hold any command byte
       break;
     case 0xC000:
       r.bank = V;
@@ -401,9 +401,10 @@ void Write206(uint32 A, uint8 V) {
   if ((A & 0x8001) == 0x8000) {
     r.cmd = V & 7;
   } else {
-    uint8 v = r.cmd <= 5 ? V & 0x3F : V & 0x0F;
-    if (r.cmd <= 1) v >>= 1;
-    r.regs[r.cmd] = v;
+    const uint8 cmd = r.cmd & 7;  // a loaded state may hold any command byte
+    uint8 v = cmd <= 5 ? V & 0x3F : V & 0x0F;
+    if (cmd <= 1) v >>= 1;
+    r.regs[cmd] = v;
   }
   Sync206();
 }
@@ -439,31 +440,35 @@ void Power246() {
   SetReadHandler(0x8000, 0xFFFF, CartBR);
 }
 
-// One row per board: how it powers on, what re-maps it after a state load, what it saves and how
-// much work RAM it has.
+// One row per board: how it powers on, what re-maps it after a state load, what it saves, how
+// much work RAM it has and whether that RAM is the cartridge's battery RAM.
 struct Member {
   void (*power)();
   void (*sync)();
   SFORMAT* state;
   uint32 work_ram_kib = 0;
   void (*reset)() = nullptr;
+  bool battery = false;  // only these boards keep their work RAM in the battery file
 };
 
 void Install(CartInfo* info, const Member& m, bool is154 = false) {
   r = {};
   r.is154 = is154;
   for (uint8& x : swram) x = 0;
+  const int battery = info->hasBattery;
+  if (!m.battery) info->hasBattery = 0;
   InstallBoard(info, {.power = m.power,
                       .reset = m.reset,
                       .sync = m.sync,
                       .state = m.state,
                       .work_ram_kib = m.work_ram_kib});
+  info->hasBattery = battery;
 }
 
 }  // namespace
 
 void Mapper34_Init(CartInfo* info) { Install(info, {Power34, Sync34, State34, 8}); }
-void Mapper82_Init(CartInfo* info) { Install(info, {Power82, Sync82, State82, 8}); }
+void Mapper82_Init(CartInfo* info) { Install(info, {Power82, Sync82, State82, 8, nullptr, true}); }
 void Mapper88_Init(CartInfo* info) { Install(info, {Power88, Restore88, State88}); }
 void Mapper154_Init(CartInfo* info) { Install(info, {Power88, Restore88, State88}, true); }
 void Mapper103_Init(CartInfo* info) { Install(info, {Power103, Sync103, State103, 16}); }
@@ -471,8 +476,12 @@ void Mapper112_Init(CartInfo* info) { Install(info, {Power112, Sync112, State112
 void Mapper151_Init(CartInfo* info) { Install(info, {Power151, Sync151, State151}); }
 void Mapper156_Init(CartInfo* info) { Install(info, {Power156, Sync156, State156, 8}); }
 void Mapper175_Init(CartInfo* info) { Install(info, {Power175, Sync175, State175}); }
-void Mapper178_Init(CartInfo* info) { Install(info, {Power178, Sync178, State178, 8}); }
+void Mapper178_Init(CartInfo* info) {
+  Install(info, {Power178, Sync178, State178, 8, nullptr, true});
+}
 void Mapper186_Init(CartInfo* info) { Install(info, {Power186, Sync186, State186, 32}); }
 void Mapper193_Init(CartInfo* info) { Install(info, {Power193, Sync193, State193, 0, Reset193}); }
 void DEIROM_Init(CartInfo* info) { Install(info, {Power206, Sync206, State206}); }
-void Mapper246_Init(CartInfo* info) { Install(info, {Power246, Sync246, State246, 2}); }
+void Mapper246_Init(CartInfo* info) {
+  Install(info, {Power246, Sync246, State246, 2, nullptr, true});
+}

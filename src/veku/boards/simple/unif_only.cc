@@ -273,12 +273,16 @@ void PowerAx5705() {
   SetWriteHandler(0x8000, 0xFFFF, WriteAx5705);
 }
 
+// battery: the work RAM is the cartridge's battery RAM when the image says it has one.
 void Install(CartInfo* info, void (*power)(), void (*reset)(), void (*sync)(), SFORMAT* state,
-             uint32 work_ram_kib = 0) {
+             uint32 work_ram_kib = 0, bool battery = false) {
   r = {};
+  const int has_battery = info->hasBattery;
+  if (!battery) info->hasBattery = 0;
   InstallBoard(
       info,
       {.power = power, .reset = reset, .sync = sync, .state = state, .work_ram_kib = work_ram_kib});
+  info->hasBattery = has_battery;
 }
 
 }  // namespace
@@ -293,7 +297,9 @@ void MALEE_Init(CartInfo* info) {
   AddExState(malee_ram, kMaleeRamSize, 0, "WRAM");
 }
 void DreamTech01_Init(CartInfo* info) { Install(info, PowerDream, nullptr, SyncDream, StateDream); }
-void UNLEDU2000_Init(CartInfo* info) { Install(info, PowerEdu, nullptr, SyncEdu, StateEdu, 32); }
+void UNLEDU2000_Init(CartInfo* info) {
+  Install(info, PowerEdu, nullptr, SyncEdu, StateEdu, 32, true);
+}
 void SSSNROM_Init(CartInfo* info) { Install(info, PowerSss, ResetSss, SyncSss, StateSss, 16); }
 void Transformer_Init(CartInfo* info) {
   cycle_count = 0;
