@@ -30,6 +30,9 @@ struct PpuScratch {
   int32 linestartts = 0;  // line start in 1/48 CPU cycle
   int32 tofix = 0;        // the end-of-line fine-Y step is still due
   int32 norecurse = 0;    // set while the hook-calling fetch loop runs
+  // The position of a status read's catch-up that was left for later, or -1 (see
+  // CatchUpForStatus).
+  int32 deferred_position = -1;
 
   // Sprites found for the next line, as pattern low, pattern high, attributes, X.
   std::array<std::array<uint8, 4>, 64> SPRBUF{};
@@ -121,6 +124,12 @@ void RunDots(int32 dots);
 // Background (background.cc).
 void ResetRL(uint8* row);
 void RefreshLine(int32 p);
+// The catch-up of a register read that returns only the status bits and the data latch: it may
+// be left for later while the line so far cannot change them.
+void CatchUpForStatus();
+// Makes a catch-up that CatchUpForStatus left for later, at the position it was due; before
+// anything that changes what the line reads without a catch-up of its own.
+void CatchUpDeferred();
 void Fixit1();
 void HorizontalReload();
 

@@ -107,8 +107,10 @@ void B2006(uint32 /*A*/, uint8 V) {
   s.vtoggle ^= 1;
 }
 
-// No catch-up: the write lands in memory and the address steps as it is.
+// No catch-up: the write lands in memory and the address steps as it is. A catch-up left for
+// later was due before it, so it is made now.
 void B2007(uint32 /*A*/, uint8 V) {
+  CatchUpDeferred();
   s.PPUGenLatch = V;
   const uint32 a = s.RefreshAddr & 0x3FFF;
   if (a < 0x2000) {
@@ -127,7 +129,7 @@ void B2007(uint32 /*A*/, uint8 V) {
 }
 
 uint8 A2002(uint32 /*A*/) {
-  CatchUp();
+  CatchUpForStatus();
   const uint8 r = s.PPU[2] | (s.PPUGenLatch & 0x1F);
   s.vtoggle = 0;
   s.PPU[2] &= ~kPpuStatusVBlank;
@@ -136,12 +138,12 @@ uint8 A2002(uint32 /*A*/) {
 }
 
 uint8 A2004(uint32 /*A*/) {
-  CatchUp();
+  CatchUpForStatus();
   return s.PPUGenLatch;
 }
 
 uint8 A200x(uint32 /*A*/) {
-  CatchUp();
+  CatchUpForStatus();
   return s.PPUGenLatch;
 }
 
