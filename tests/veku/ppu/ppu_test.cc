@@ -813,6 +813,14 @@ const UndrawnCase kUndrawnCases[] = {
          vnapage[0] = NTARAM;
        });
      }},
+    // The tile under sprite 0's right half is drawn only after its left half was tested.
+    {"sprite 0 over two tiles, reads while only the transparent one is drawn", 0x1E,
+     [] {
+       FillNameTables(0);
+       NTARAM[81 / 8 * 32 + 13] = 1;
+       PlaceSprite(0, 80, 2, 0, 100);
+       for (int32 p : {110, 122, 128, 134, 140}) At(0, LineDot(81, p), ReadStatus);
+     }},
     // Line 239's last fetch stays in the shift registers, which the state keeps.
     {"status reads where the end-of-line fine-Y step falls due, a $2007 write after them", 0x1E,
      [] {
