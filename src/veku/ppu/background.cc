@@ -400,7 +400,8 @@ void ResetRL(uint8* row) {
   w.linestartts = timestamp * kCpuCycleUnits + X.cycleBudget;
   w.tofix = 0;
   w.deferred_position = -1;
-  VEKUPPU_LineUpdate();
+  // The CPU's last instruction may have run into the line: its first fetches are due.
+  CatchUpUnlessUnseen();
   w.tofix = 1;
 }
 
@@ -414,17 +415,17 @@ int32 LinePosition() {
   return static_cast<int32>(units);
 }
 
-// Shortcut: whether a status read's catch-up to position p can wait. The line so far changes
-// what such a read returns only through sprite 0's hit, which no pixel drawn before p can raise
-// while sprite 0 is not armed or its first pixel is not yet reached (then the catch-up neither
-// tests a pixel nor draws the extra tile). Drawing the line up to p now or as part of a later
-// catch-up then leaves the same bytes, as long as nothing the fetches read changes in between:
-// every register write that does catches up first, as does every bank switch, and a $2007 write
-// makes the catch-up left here first. Not where a catch-up is seen as it happens: by a board's
-// per-fetch hook, the MMC5's fetches (its registers change them without a catch-up), a light
-// gun's line reads or a debugger; nor once the end-of-line fine-Y step is due, which changes
-// the address the next fetches use. The plain path catches up at every read.
-bool StatusCatchUpCanWait(int32 p) {
+// Shortcut: whether a catch-up to position p, for a status read or at the line start, can wait.
+// What the line so far draws shows only through sprite 0's hit, which no pixel drawn before p can
+// raise while sprite 0 is not armed or its first pixel is not yet reached (then the catch-up
+// neither tests a pixel nor draws the extra tile). Drawing the line up to p now or as part of a
+// later catch-up then leaves the same bytes, as long as nothing the fetches read changes in
+// between: every register write that does catches up first, as does every bank switch, and a
+// $2007 write makes the catch-up left here first. Not where a catch-up is seen as it happens: by
+// a board's per-fetch hook, the MMC5's fetches (its registers change them without a catch-up), a
+// light gun's line reads or a debugger; nor once the end-of-line fine-Y step is due, which
+// changes the address the next fetches use. The plain path catches up every time.
+bool CatchUpCanWait(int32 p) {
   const PpuState& s = ppu_state;
   return !ppu_plain_path && !PPU_hook && !MMC5Hack && !ppu_scratch.input_hook && !X6502_DebugHook &&
          p < kFixPosition && (s.sphitx == kNoSpriteHit || s.sphitx >= p - kFirstPixelPosition);
@@ -437,11 +438,11 @@ void VEKUPPU_LineUpdate() {
   RefreshLine(LinePosition());
 }
 
-void CatchUpForStatus() {
+void CatchUpUnlessUnseen() {
   PpuScratch& w = ppu_scratch;
   if (newppu || !w.Pline) return;
   const int32 p = LinePosition();
-  if (StatusCatchUpCanWait(p)) {
+  if (CatchUpCanWait(p)) {
     w.deferred_position = p;
   } else {
     RefreshLine(p);

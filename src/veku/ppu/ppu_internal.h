@@ -31,7 +31,7 @@ struct PpuScratch {
   int32 tofix = 0;        // the end-of-line fine-Y step is still due
   int32 norecurse = 0;    // set while the hook-calling fetch loop runs
   // The position of a status read's catch-up that was left for later, or -1 (see
-  // CatchUpForStatus).
+  // CatchUpUnlessUnseen).
   int32 deferred_position = -1;
 
   // Sprites found for the next line, as pattern low, pattern high, attributes, X.
@@ -124,10 +124,11 @@ void RunDots(int32 dots);
 // Background (background.cc).
 void ResetRL(uint8* row);
 void RefreshLine(int32 p);
-// The catch-up of a register read that returns only the status bits and the data latch: it may
-// be left for later while the line so far cannot change them.
-void CatchUpForStatus();
-// Makes a catch-up that CatchUpForStatus left for later, at the position it was due; before
+// The catch-up of a register read that returns only the status bits and the data latch, and the
+// one at the start of a line: it may be left for later while the line so far cannot change what
+// anything sees.
+void CatchUpUnlessUnseen();
+// Makes a catch-up that CatchUpUnlessUnseen left for later, at the position it was due; before
 // anything that changes what the line reads without a catch-up of its own.
 void CatchUpDeferred();
 void Fixit1();

@@ -129,7 +129,7 @@ void B2007(uint32 /*A*/, uint8 V) {
 }
 
 uint8 A2002(uint32 /*A*/) {
-  CatchUpForStatus();
+  CatchUpUnlessUnseen();
   const uint8 r = s.PPU[2] | (s.PPUGenLatch & 0x1F);
   s.vtoggle = 0;
   s.PPU[2] &= ~kPpuStatusVBlank;
@@ -138,12 +138,12 @@ uint8 A2002(uint32 /*A*/) {
 }
 
 uint8 A2004(uint32 /*A*/) {
-  CatchUpForStatus();
+  CatchUpUnlessUnseen();
   return s.PPUGenLatch;
 }
 
 uint8 A200x(uint32 /*A*/) {
-  CatchUpForStatus();
+  CatchUpUnlessUnseen();
   return s.PPUGenLatch;
 }
 
