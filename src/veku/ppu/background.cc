@@ -329,6 +329,40 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+// Shortcut for lines that write no pixels, where a call is mostly the end of the line: only the
+// last fetches can still be seen, in the shift registers, so the earlier ones just step the
+// address, and the rest index one name-table row as the run loop above does. Its twin is
+// DrawTilesOf<kPlain>, which skips the same way.
+uint32 FetchPlainTilesUnseen(int32 lasttile, uint32 vofs) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const int32 first = w.firsttile;
+  // Position steps 2 and on output a tile each.
+  w.Pline += 8 * std::max(0, lasttile - std::max(2, first));
+  const int32 kept = std::min(lasttile - first, kFetchesKept);
+  uint32 a = StepCoarseX(s.RefreshAddr, lasttile - kept - first);
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  for (int32 left = kept; left > 0;) {
+    const uint8* table = vnapage[(a >> 10) & 3];
+    const uint8* names = table + (a & 0x3E0);
+    const uint8* attributes = table + 0x3C0 + ((a & 0x380) >> 4);
+    const uint32 row_shift = (a & 0x40) >> 4;
+    const uint32 first_x = a & 0x1F;
+    const int32 run = std::min<int32>(left, 32 - static_cast<int32>(first_x));
+    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x) {
+      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
+      ShiftIn(r, {pattern, (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u});
+    }
+    a = StepCoarseX(a, run);
+    left -= run;
+  }
+  s.pshift[0] = r.low;
+  s.pshift[1] = r.high;
+  s.atlatch = r.attributes;
+  w.norecurse = 0;
+  return a;
+}
+
 // Kept out of RefreshLine, whose undrawn catch-up calls would pay for its registers.
 [[gnu::noinline]] uint32 DrawPlainTilesLookedUp(int32 lasttile, uint32 vofs) {
   return DrawPlainTileRuns<LookUpPixelBytes>(lasttile, vofs);
@@ -356,8 +390,8 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
         return DrawPlainTilesShuffled(lasttile, vofs);
       }
 #endif
-      // A line without pixels makes at most a few fetches a call, too few to pay for a run.
       if (ppu_scratch.emit && !ppu_plain_path) return DrawPlainTilesLookedUp(lasttile, vofs);
+      if (!ppu_scratch.emit && !ppu_plain_path) return FetchPlainTilesUnseen(lasttile, vofs);
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
       return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
