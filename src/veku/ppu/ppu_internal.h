@@ -135,6 +135,9 @@ void Fixit1();
 void HorizontalReload();
 
 // Sprites (sprites.cc).
+// Before a frame's lines and after each write of sprite memory: the line counts of the sprite
+// evaluation compare their copy with it again.
+void SpriteMemoryMayHaveChanged();
 void EvaluateSprites(int32 line);
 void CountSprites(int32 line);
 void DrawSpriteLine();

@@ -61,6 +61,7 @@ void B2003(uint32 /*A*/, uint8 V) {
 // eight, and writing continues at N + 8 - (N & 7).
 void B2004(uint32 /*A*/, uint8 V) {
   s.PPUGenLatch = V;
+  SpriteMemoryMayHaveChanged();
   if (s.PPUSPL < 8) {
     s.SPRAM[s.PPUSPL] = V;
   } else if (s.PPU[3] >= 8) {

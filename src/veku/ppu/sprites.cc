@@ -30,11 +30,14 @@ uint8* const* SpritePages() {
 // Shortcut: how many sprites cover each line, kept for the sprite memory and
 // height it was counted from and counted again whenever either differs. Games rewrite sprite
 // memory every frame, mostly with the same bytes, so most frames count once or never, where a
-// scan of all 64 sprites on every line is what evaluation costs.
+// scan of all 64 sprites on every line is what evaluation costs. The copy is compared with sprite
+// memory once a frame and again after each $2004 write, the only way it changes while lines are
+// drawn.
 struct SpriteLineCounts {
   std::array<uint8, 0x100> spram{};
   bool tall = false;
   bool valid = false;
+  bool compared = false;  // spram was found equal to sprite memory and it has not been written
   std::array<uint8, kVisibleLines> count{};
 };
 SpriteLineCounts line_counts;
@@ -43,12 +46,15 @@ const SpriteLineCounts& CountedLines() {
   const PpuState& s = ppu_state;
   SpriteLineCounts& c = line_counts;
   const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
-  if (c.valid && c.tall == tall && std::memcmp(c.spram.data(), s.SPRAM, sizeof s.SPRAM) == 0) {
+  if (c.valid && c.tall == tall &&
+      (c.compared || std::memcmp(c.spram.data(), s.SPRAM, sizeof s.SPRAM) == 0)) {
+    c.compared = true;
     return c;
   }
   std::memcpy(c.spram.data(), s.SPRAM, sizeof s.SPRAM);
   c.tall = tall;
   c.valid = true;
+  c.compared = true;
   c.count.fill(0);
   const int height = tall ? 16 : 8;
   for (int n = 0; n < kSpriteCount; ++n) {
@@ -70,6 +76,8 @@ uint32 SpriteRowAddress(uint8 tile, uint8 attributes, uint32 row, bool tall, uin
 }
 
 }  // namespace
+
+void SpriteMemoryMayHaveChanged() { line_counts.compared = false; }
 
 void EvaluateSprites(int32 line) {
   PpuState& s = ppu_state;

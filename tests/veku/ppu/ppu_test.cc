@@ -821,6 +821,19 @@ const UndrawnCase kUndrawnCases[] = {
        PlaceSprite(0, 80, 2, 0, 100);
        for (int32 p : {110, 122, 128, 134, 140}) At(0, LineDot(81, p), ReadStatus);
      }},
+    // Sprite evaluation keeps per-line counts, which sprite memory writes in mid-frame change.
+    {"sprites moved through $2004 while lines are drawn", 0x1E,
+     [] {
+       PlaceSprite(0, 200, 2, 0, 100);
+       PlaceSprite(1, 40, 2, 0, 30);
+       At(0, LineDot(50, 100), [] {
+         Write(0x2003, 4);
+         Write(0x2004, 120);  // sprite 1 to line 121
+         Write(0x2003, 0);
+         Write(0x2004, 150);  // sprite 0 to line 151, where it hits
+       });
+       At(0, LineDot(151, 200), ReadStatus);
+     }},
     // Line 239's last fetch stays in the shift registers, which the state keeps.
     {"status reads where the end-of-line fine-Y step falls due, a $2007 write after them", 0x1E,
      [] {
