@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "veku/cart/cart.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/ppu_internal.h"
@@ -208,9 +212,42 @@ void ArmSpriteZero() {
   w.spork = 1;
 }
 
+namespace {
+
+// Shortcut: the sprite line laid over the background sixteen pixels at a time, with the same
+// choice per pixel as the loop below.
+#if defined(__SSE2__)
+bool CopySpriteLineWide(uint8* row, int first) {
+  const uint8* line = ppu_scratch.sprlinebuf.data();
+  const __m128i no_sprite = _mm_set1_epi8(static_cast<char>(kNoSprite));
+  const __m128i behind = _mm_set1_epi8(static_cast<char>(kBehind));
+  const __m128i transparent = _mm_set1_epi8(0x40);  // the background pixel shows colour 0
+  // The first sixteen pixels, without the hidden left column.
+  __m128i allowed = first ? _mm_set_epi64x(-1, 0) : _mm_set1_epi8(-1);
+  for (int x = 0; x < kLinePixels; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, no_sprite), no_sprite);
+    const __m128i in_front = _mm_cmpeq_epi8(_mm_and_si128(v, behind), _mm_setzero_si128());
+    const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(r, transparent), transparent);
+    const __m128i take =
+        _mm_and_si128(_mm_andnot_si128(empty, _mm_or_si128(in_front, clear)), allowed);
+    const __m128i out = _mm_or_si128(_mm_and_si128(take, v), _mm_andnot_si128(take, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    allowed = _mm_set1_epi8(-1);
+  }
+  return true;
+}
+#else
+bool CopySpriteLineWide(uint8* /*row*/, int /*first*/) { return false; }
+#endif
+
+}  // namespace
+
 void CopySpriteLine(uint8* row) {
   const auto& line = ppu_scratch.sprlinebuf;
   const int first = (ppu_state.PPU[1] & kPpuMaskSpritesLeft) ? 0 : 8;
+  if (!ppu_plain_path && CopySpriteLineWide(row, first)) return;
   for (int x = first; x < kLinePixels; ++x) {
     const uint8 v = line[x];
     if (v & kNoSprite) continue;

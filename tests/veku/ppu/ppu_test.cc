@@ -834,6 +834,13 @@ const UndrawnCase kUndrawnCases[] = {
        });
        At(0, LineDot(151, 200), ReadStatus);
      }},
+    {"sprites in front and behind, in the hidden left column and at the right edge", 0x1A,
+     [] {
+       NTARAM[5 * 32 + 2] = 0;  // lines 40-47, pixels 16-23 transparent
+       PlaceSprite(1, 20, 2, 0, 3);
+       PlaceSprite(2, 40, 2, 0x20, 12);
+       PlaceSprite(3, 40, 2, 0, 252);
+     }},
     // Line 239's last fetch stays in the shift registers, which the state keeps.
     {"status reads where the end-of-line fine-Y step falls due, a $2007 write after them", 0x1E,
      [] {
