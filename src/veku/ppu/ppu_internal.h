@@ -30,8 +30,7 @@ struct PpuScratch {
   int32 linestartts = 0;  // line start in 1/48 CPU cycle
   int32 tofix = 0;        // the end-of-line fine-Y step is still due
   int32 norecurse = 0;    // set while the hook-calling fetch loop runs
-  // The position of a status read's catch-up that was left for later, or -1 (see
-  // CatchUpUnlessUnseen).
+  // The position of a catch-up that was left for later, or -1 (see CatchUpUnlessUnseen).
   int32 deferred_position = -1;
 
   // Sprites found for the next line, as pattern low, pattern high, attributes, X.
