@@ -132,18 +132,57 @@ struct LookUpPixels {
   }
 };
 
+// A tile's eight background palette entries for the run loop below, pixel k (leftmost first)
+// in byte k: bit 0 of each byte from the low plane, bit 1 from the high plane, bits 2-3 the
+// palette.
+constexpr std::array<uint64, 256> kLowPlaneBytes = [] {
+  std::array<uint64, 256> t{};
+  for (uint32 b = 0; b < 256; ++b) {
+    for (int k = 0; k < 8; ++k) t[b] |= static_cast<uint64>((b >> (7 - k)) & 1) << (8 * k);
+  }
+  return t;
+}();
+constexpr uint64 kEveryByte = 0x0101010101010101;
+constexpr std::array<uint64, 4> kPaletteBytes = {0, 4 * kEveryByte, 8 * kEveryByte,
+                                                 12 * kEveryByte};
+
+uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
+  return kLowPlaneBytes[low] | (kLowPlaneBytes[high] << 1) | kPaletteBytes[palette];
+}
+
+// The eight entries an output tile shows: with fine scroll x, the older tile's pixels from x
+// on, then the newer tile's first ones.
+uint64 ShownBytes(uint64 older, uint64 newer, uint32 fine_x) {
+  const unsigned __int128 both = (static_cast<unsigned __int128>(newer) << 64) | older;
+  return static_cast<uint64>(both >> (8 * fine_x));
+}
+
+// Writes a tile's pixels from its entry bytes through the palette.
+class LookUpPixelBytes {
+ public:
+  explicit LookUpPixelBytes(const uint8* palette) : palette_(palette) {}
+  void Write(uint64 entries, uint8* out) const {
+    for (int k = 0; k < 8; ++k) out[k] = palette_[(entries >> (8 * k)) & 0xF];
+  }
+
+ private:
+  const uint8* palette_;
+};
+
 #if defined(__x86_64__)
 // Shortcut: the eight look-ups of a tile as one byte shuffle, for processors that have it. The
 // background palette is 16 bytes and each pixel's entry indexes it.
-struct ShufflePixels {
-  [[gnu::target("ssse3")]] static void Write(uint32 entries, const uint8* palette, uint8* out) {
-    const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(palette));
-    const __m128i nibbles = _mm_cvtsi32_si128(static_cast<int>(entries));
-    const __m128i low = _mm_and_si128(nibbles, _mm_set1_epi8(0x0F));
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(nibbles, 4), _mm_set1_epi8(0x0F));
-    const __m128i index = _mm_unpacklo_epi8(low, high);  // pixel k's entry in byte k
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table, index));
+class ShufflePixelBytes {
+ public:
+  [[gnu::target("ssse3")]] explicit ShufflePixelBytes(const uint8* palette)
+      : table_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette))) {}
+  [[gnu::target("ssse3")]] void Write(uint64 entries, uint8* out) const {
+    const __m128i index = _mm_cvtsi64_si128(static_cast<long long>(entries));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table_, index));
   }
+
+ private:
+  __m128i table_;
 };
 #endif
 
@@ -228,55 +267,112 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
 
 // Shortcut: the plain fetches taken a run at a time. Up to the next wrap of coarse X a line's
 // tiles sit side by side in one name table and share one attribute row, so each fetch indexes
-// them instead of decoding the whole address again. No call is made in the loop, so neither the
-// name tables nor the pattern pages can move under it. Only for lines that write pixels; its
-// twin is DrawTilesOf<kPlain>.
+// them instead of decoding the whole address again. Each fetched tile's eight entries are made
+// once, a byte a pixel, and an output tile is a window over the two fetched before it; the shift
+// registers are then what the last fetches leave. No call is made in here, so neither the name
+// tables, the pattern pages nor the palette can change under it. Only for lines that write
+// pixels; its twin is DrawTilesOf<kPlain>.
 template <class Pixels>
 uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
+  const int32 first = w.firsttile;
+  const int32 count = lasttile - first;
+  // entries[0] and [1]: the older and the newer tile of the shift registers; entries[2 + i]: the
+  // tile fetched at step first + i.
+  std::array<uint64, kTileSteps + 2> entries;
+  std::array<uint8, kTileSteps> low, high, palettes;
+  entries[0] = TileBytes(static_cast<uint8>(s.pshift[0] >> 8), static_cast<uint8>(s.pshift[1] >> 8),
+                         s.atlatch & 3);
+  entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
+                         (s.atlatch >> 2) & 3);
   uint32 a = s.RefreshAddr;
-  int32 step = w.firsttile;
-  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
-  uint8* out = w.Pline;
-  const uint32 fine_x = s.XOffset;
-  while (step < lasttile) {
+  for (int32 i = 0; i < count;) {
     const uint8* table = vnapage[(a >> 10) & 3];
     const uint8* names = table + (a & 0x3E0);
     const uint8* attributes = table + 0x3C0 + ((a & 0x380) >> 4);
     const uint32 row_shift = (a & 0x40) >> 4;
     const uint32 first_x = a & 0x1F;
-    const int32 run = std::min<int32>(lasttile - step, 32 - static_cast<int32>(first_x));
-    const int32 end = step + run;
-    for (uint32 x = first_x; step < end; ++step, ++x) {
-      if (step >= 2) {
-        Pixels::Write(TileEntries(r, fine_x), s.PALRAM, out);
-        out += 8;
-      }
-      const uint32 vadr = (static_cast<uint32>(names[x]) << 4) + vofs;
+    const int32 run = std::min<int32>(count - i, 32 - static_cast<int32>(first_x));
+    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x, ++i) {
+      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
       const uint32 palette = (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u;
-      ShiftIn(r, {PatternByte(VPage, vadr), palette});
+      low[i] = pattern[0];
+      high[i] = pattern[8];
+      palettes[i] = static_cast<uint8>(palette);
+      entries[i + 2] = TileBytes(pattern[0], pattern[8], palette);
     }
     a = StepCoarseX(a, run);
+  }
+
+  const Pixels pixels(s.PALRAM);
+  const uint32 fine_x = s.XOffset;
+  uint8* out = w.Pline;
+  for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
+    pixels.Write(ShownBytes(entries[i], entries[i + 1], fine_x), out);
+  }
+  w.Pline = out;
+
+  // The shift registers keep the last four pattern bytes and the last two palettes.
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  for (int32 i = std::max(0, count - kFetchesKept); i < count; ++i) {
+    r.low = (r.low << 8) | low[i];
+    r.high = (r.high << 8) | high[i];
+  }
+  for (int32 i = std::max(0, count - 2); i < count; ++i) {
+    r.attributes = (r.attributes >> 2) | (static_cast<uint32>(palettes[i]) << 2);
   }
   s.pshift[0] = r.low;
   s.pshift[1] = r.high;
   s.atlatch = r.attributes;
-  w.Pline = out;
+  w.norecurse = 0;
+  return a;
+}
+
+// Shortcut for lines that write no pixels, where a call is mostly the end of the line: only the
+// last fetches can still be seen, in the shift registers, so the earlier ones just step the
+// address, and the rest index one name-table row as the run loop above does. Its twin is
+// DrawTilesOf<kPlain>, which skips the same way.
+uint32 FetchPlainTilesUnseen(int32 lasttile, uint32 vofs) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const int32 first = w.firsttile;
+  // Position steps 2 and on output a tile each.
+  w.Pline += 8 * std::max(0, lasttile - std::max(2, first));
+  const int32 kept = std::min(lasttile - first, kFetchesKept);
+  uint32 a = StepCoarseX(s.RefreshAddr, lasttile - kept - first);
+  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
+  for (int32 left = kept; left > 0;) {
+    const uint8* table = vnapage[(a >> 10) & 3];
+    const uint8* names = table + (a & 0x3E0);
+    const uint8* attributes = table + 0x3C0 + ((a & 0x380) >> 4);
+    const uint32 row_shift = (a & 0x40) >> 4;
+    const uint32 first_x = a & 0x1F;
+    const int32 run = std::min<int32>(left, 32 - static_cast<int32>(first_x));
+    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x) {
+      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
+      ShiftIn(r, {pattern, (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u});
+    }
+    a = StepCoarseX(a, run);
+    left -= run;
+  }
+  s.pshift[0] = r.low;
+  s.pshift[1] = r.high;
+  s.atlatch = r.attributes;
   w.norecurse = 0;
   return a;
 }
 
 // Kept out of RefreshLine, whose undrawn catch-up calls would pay for its registers.
 [[gnu::noinline]] uint32 DrawPlainTilesLookedUp(int32 lasttile, uint32 vofs) {
-  return DrawPlainTileRuns<LookUpPixels>(lasttile, vofs);
+  return DrawPlainTileRuns<LookUpPixelBytes>(lasttile, vofs);
 }
 
 #if defined(__x86_64__)
 // The plain tile loop with the shuffle, built for the processors that have it, with everything it
 // calls built into it.
 [[gnu::target("ssse3"), gnu::flatten]] uint32 DrawPlainTilesShuffled(int32 lasttile, uint32 vofs) {
-  return DrawPlainTileRuns<ShufflePixels>(lasttile, vofs);
+  return DrawPlainTileRuns<ShufflePixelBytes>(lasttile, vofs);
 }
 
 bool CanShuffle() {
@@ -294,8 +390,8 @@ uint32 DrawTiles(int32 lasttile, uint32 vofs) {
         return DrawPlainTilesShuffled(lasttile, vofs);
       }
 #endif
-      // A line without pixels makes at most a few fetches a call, too few to pay for a run.
       if (ppu_scratch.emit && !ppu_plain_path) return DrawPlainTilesLookedUp(lasttile, vofs);
+      if (!ppu_scratch.emit && !ppu_plain_path) return FetchPlainTilesUnseen(lasttile, vofs);
       return DrawTilesOf<TileKind::kPlain>(lasttile, vofs);
     case TileKind::kHooked:
       return DrawTilesOf<TileKind::kHooked>(lasttile, vofs);
@@ -337,16 +433,62 @@ void ResetRL(uint8* row) {
   // instruction.
   w.linestartts = timestamp * kCpuCycleUnits + X.cycleBudget;
   w.tofix = 0;
-  VEKUPPU_LineUpdate();
+  w.deferred_position = -1;
+  // The CPU's last instruction may have run into the line: its first fetches are due.
+  CatchUpUnlessUnseen();
   w.tofix = 1;
 }
 
-void VEKUPPU_LineUpdate() {
-  if (newppu || !ppu_scratch.Pline) return;
+namespace {
+
+// The position the line has reached at the CPU's present.
+int32 LinePosition() {
   uint32 units = static_cast<uint32>(timestamp * kCpuCycleUnits) -
                  static_cast<uint32>(ppu_scratch.linestartts);
   units = PAL ? units / 15 : units >> 4;
-  RefreshLine(static_cast<int32>(units));
+  return static_cast<int32>(units);
+}
+
+// Shortcut: whether a catch-up to position p, for a status read or at the line start, can wait.
+// What the line so far draws shows only through sprite 0's hit, which no pixel drawn before p can
+// raise while sprite 0 is not armed or its first pixel is not yet reached (then the catch-up
+// neither tests a pixel nor draws the extra tile). Drawing the line up to p now or as part of a
+// later catch-up then leaves the same bytes, as long as nothing the fetches read changes in
+// between: every register write that does catches up first, as does every bank switch, and a
+// $2007 write makes the catch-up left here first. Not where a catch-up is seen as it happens: by
+// a board's per-fetch hook, the MMC5's fetches (its registers change them without a catch-up), a
+// light gun's line reads or a debugger; nor once the end-of-line fine-Y step is due, which
+// changes the address the next fetches use. The plain path catches up every time.
+bool CatchUpCanWait(int32 p) {
+  const PpuState& s = ppu_state;
+  return !ppu_plain_path && !PPU_hook && !MMC5Hack && !ppu_scratch.input_hook && !X6502_DebugHook &&
+         p < kFixPosition && (s.sphitx == kNoSpriteHit || s.sphitx >= p - kFirstPixelPosition);
+}
+
+}  // namespace
+
+void VEKUPPU_LineUpdate() {
+  if (newppu || !ppu_scratch.Pline) return;
+  RefreshLine(LinePosition());
+}
+
+void CatchUpUnlessUnseen() {
+  PpuScratch& w = ppu_scratch;
+  if (newppu || !w.Pline) return;
+  const int32 p = LinePosition();
+  if (CatchUpCanWait(p)) {
+    w.deferred_position = p;
+  } else {
+    RefreshLine(p);
+  }
+}
+
+void CatchUpDeferred() {
+  PpuScratch& w = ppu_scratch;
+  if (w.deferred_position < 0) return;
+  const int32 p = w.deferred_position;
+  w.deferred_position = -1;
+  if (!newppu && w.Pline) RefreshLine(p);
 }
 
 void RefreshLine(int32 p) {

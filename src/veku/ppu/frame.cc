@@ -212,6 +212,7 @@ int32 VEKUPPU_Loop(int skip) {
     RunDots(kNsfPictureDots);
   } else {
     w.deemp = s.PPU[1] >> 5;
+    SpriteMemoryMayHaveChanged();  // a load or the CPU's writes between frames
     for (s.scanline = 0; s.scanline < kVisibleLines;) VisibleLine();
     if (MMC5Hack && RenderingOn()) MMC5_hb(kVisibleLines);
     SelectDominantEmphasis();

@@ -30,6 +30,8 @@ struct PpuScratch {
   int32 linestartts = 0;  // line start in 1/48 CPU cycle
   int32 tofix = 0;        // the end-of-line fine-Y step is still due
   int32 norecurse = 0;    // set while the hook-calling fetch loop runs
+  // The position of a catch-up that was left for later, or -1 (see CatchUpUnlessUnseen).
+  int32 deferred_position = -1;
 
   // Sprites found for the next line, as pattern low, pattern high, attributes, X.
   std::array<std::array<uint8, 4>, 64> SPRBUF{};
@@ -121,10 +123,20 @@ void RunDots(int32 dots);
 // Background (background.cc).
 void ResetRL(uint8* row);
 void RefreshLine(int32 p);
+// The catch-up of a register read that returns only the status bits and the data latch, and the
+// one at the start of a line: it may be left for later while the line so far cannot change what
+// anything sees.
+void CatchUpUnlessUnseen();
+// Makes a catch-up that CatchUpUnlessUnseen left for later, at the position it was due; before
+// anything that changes what the line reads without a catch-up of its own.
+void CatchUpDeferred();
 void Fixit1();
 void HorizontalReload();
 
 // Sprites (sprites.cc).
+// Before a frame's lines and after each write of sprite memory: the line counts of the sprite
+// evaluation compare their copy with it again.
+void SpriteMemoryMayHaveChanged();
 void EvaluateSprites(int32 line);
 void CountSprites(int32 line);
 void DrawSpriteLine();

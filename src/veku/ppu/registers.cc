@@ -61,6 +61,7 @@ void B2003(uint32 /*A*/, uint8 V) {
 // eight, and writing continues at N + 8 - (N & 7).
 void B2004(uint32 /*A*/, uint8 V) {
   s.PPUGenLatch = V;
+  SpriteMemoryMayHaveChanged();
   if (s.PPUSPL < 8) {
     s.SPRAM[s.PPUSPL] = V;
   } else if (s.PPU[3] >= 8) {
@@ -107,8 +108,10 @@ void B2006(uint32 /*A*/, uint8 V) {
   s.vtoggle ^= 1;
 }
 
-// No catch-up: the write lands in memory and the address steps as it is.
+// No catch-up: the write lands in memory and the address steps as it is. A catch-up left for
+// later was due before it, so it is made now.
 void B2007(uint32 /*A*/, uint8 V) {
+  CatchUpDeferred();
   s.PPUGenLatch = V;
   const uint32 a = s.RefreshAddr & 0x3FFF;
   if (a < 0x2000) {
@@ -127,7 +130,7 @@ void B2007(uint32 /*A*/, uint8 V) {
 }
 
 uint8 A2002(uint32 /*A*/) {
-  CatchUp();
+  CatchUpUnlessUnseen();
   const uint8 r = s.PPU[2] | (s.PPUGenLatch & 0x1F);
   s.vtoggle = 0;
   s.PPU[2] &= ~kPpuStatusVBlank;
@@ -136,12 +139,12 @@ uint8 A2002(uint32 /*A*/) {
 }
 
 uint8 A2004(uint32 /*A*/) {
-  CatchUp();
+  CatchUpUnlessUnseen();
   return s.PPUGenLatch;
 }
 
 uint8 A200x(uint32 /*A*/) {
-  CatchUp();
+  CatchUpUnlessUnseen();
   return s.PPUGenLatch;
 }
 

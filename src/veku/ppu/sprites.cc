@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "veku/cart/cart.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/ppu_internal.h"
@@ -30,11 +34,14 @@ uint8* const* SpritePages() {
 // Shortcut: how many sprites cover each line, kept for the sprite memory and
 // height it was counted from and counted again whenever either differs. Games rewrite sprite
 // memory every frame, mostly with the same bytes, so most frames count once or never, where a
-// scan of all 64 sprites on every line is what evaluation costs.
+// scan of all 64 sprites on every line is what evaluation costs. The copy is compared with sprite
+// memory once a frame and again after each $2004 write, the only way it changes while lines are
+// drawn.
 struct SpriteLineCounts {
   std::array<uint8, 0x100> spram{};
   bool tall = false;
   bool valid = false;
+  bool compared = false;  // spram was found equal to sprite memory and it has not been written
   std::array<uint8, kVisibleLines> count{};
 };
 SpriteLineCounts line_counts;
@@ -43,12 +50,15 @@ const SpriteLineCounts& CountedLines() {
   const PpuState& s = ppu_state;
   SpriteLineCounts& c = line_counts;
   const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;
-  if (c.valid && c.tall == tall && std::memcmp(c.spram.data(), s.SPRAM, sizeof s.SPRAM) == 0) {
+  if (c.valid && c.tall == tall &&
+      (c.compared || std::memcmp(c.spram.data(), s.SPRAM, sizeof s.SPRAM) == 0)) {
+    c.compared = true;
     return c;
   }
   std::memcpy(c.spram.data(), s.SPRAM, sizeof s.SPRAM);
   c.tall = tall;
   c.valid = true;
+  c.compared = true;
   c.count.fill(0);
   const int height = tall ? 16 : 8;
   for (int n = 0; n < kSpriteCount; ++n) {
@@ -70,6 +80,8 @@ uint32 SpriteRowAddress(uint8 tile, uint8 attributes, uint32 row, bool tall, uin
 }
 
 }  // namespace
+
+void SpriteMemoryMayHaveChanged() { line_counts.compared = false; }
 
 void EvaluateSprites(int32 line) {
   PpuState& s = ppu_state;
@@ -200,9 +212,42 @@ void ArmSpriteZero() {
   w.spork = 1;
 }
 
+namespace {
+
+// Shortcut: the sprite line laid over the background sixteen pixels at a time, with the same
+// choice per pixel as the loop below.
+#if defined(__SSE2__)
+bool CopySpriteLineWide(uint8* row, int first) {
+  const uint8* line = ppu_scratch.sprlinebuf.data();
+  const __m128i no_sprite = _mm_set1_epi8(static_cast<char>(kNoSprite));
+  const __m128i behind = _mm_set1_epi8(static_cast<char>(kBehind));
+  const __m128i transparent = _mm_set1_epi8(0x40);  // the background pixel shows colour 0
+  // The first sixteen pixels, without the hidden left column.
+  __m128i allowed = first ? _mm_set_epi64x(-1, 0) : _mm_set1_epi8(-1);
+  for (int x = 0; x < kLinePixels; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i empty = _mm_cmpeq_epi8(_mm_and_si128(v, no_sprite), no_sprite);
+    const __m128i in_front = _mm_cmpeq_epi8(_mm_and_si128(v, behind), _mm_setzero_si128());
+    const __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(r, transparent), transparent);
+    const __m128i take =
+        _mm_and_si128(_mm_andnot_si128(empty, _mm_or_si128(in_front, clear)), allowed);
+    const __m128i out = _mm_or_si128(_mm_and_si128(take, v), _mm_andnot_si128(take, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    allowed = _mm_set1_epi8(-1);
+  }
+  return true;
+}
+#else
+bool CopySpriteLineWide(uint8* /*row*/, int /*first*/) { return false; }
+#endif
+
+}  // namespace
+
 void CopySpriteLine(uint8* row) {
   const auto& line = ppu_scratch.sprlinebuf;
   const int first = (ppu_state.PPU[1] & kPpuMaskSpritesLeft) ? 0 : 8;
+  if (!ppu_plain_path && CopySpriteLineWide(row, first)) return;
   for (int x = first; x < kLinePixels; ++x) {
     const uint8 v = line[x];
     if (v & kNoSprite) continue;

@@ -813,6 +813,79 @@ const UndrawnCase kUndrawnCases[] = {
        PlaceSprite(0, 50, 2, 0, 100);
        At(0, LineDot(60, 0), ReadStatus);
      }},
+    // A read of $2002 may leave its catch-up for later; what comes between it and the next
+    // catch-up must not see the difference. The actions are in time order. Fine Y is 6 on line
+    // 62, so that a $2007 write there lands in a name table.
+    {"status reads around a $2007 write, a bank switch and a table switch in mid-line", 0x1E,
+     [] {
+       VariedTiles();
+       PlaceSprite(0, 61, 2, 0, 120);
+       for (int32 p : {40, 62}) At(0, LineDot(62, p), ReadStatus);
+       At(0, LineDot(62, 80), [] { Write(0x2007, 0x05); });
+       for (int32 p : {100, 140, 150}) At(0, LineDot(62, p), ReadStatus);
+       At(0, LineDot(63, 150), ReadStatus);
+       At(0, LineDot(63, 200), [] { Write(0x2000, 0x04); });
+       for (int32 p : {205, 230}) At(0, LineDot(63, p), ReadStatus);
+       At(0, LineDot(63, 240), [] { Write(0x2007, 0x06); });
+       At(0, LineDot(63, 250), ReadStatus);
+       At(0, LineDot(70, 40), ReadStatus);
+       At(0, LineDot(70, 60), [] {
+         VEKUPPU_LineUpdate();  // as a board does before it switches a pattern page
+         VPage[0] = machine::chr.data() + 0x1000;
+       });
+       At(0, LineDot(70, 80), ReadStatus);
+       At(0, LineDot(70, 120), [] {
+         VEKUPPU_LineUpdate();
+         vnapage[0] = vnapage[1] = NTARAM + 0x400;
+       });
+       At(0, LineDot(70, 150), ReadStatus);
+       At(0, LineDot(75, 0), [] {
+         VEKUPPU_LineUpdate();
+         VPage[0] = machine::chr.data();
+         vnapage[0] = NTARAM;
+       });
+     }},
+    // The tile under sprite 0's right half is drawn only after its left half was tested.
+    {"sprite 0 over two tiles, reads while only the transparent one is drawn", 0x1E,
+     [] {
+       FillNameTables(0);
+       NTARAM[81 / 8 * 32 + 13] = 1;
+       PlaceSprite(0, 80, 2, 0, 100);
+       for (int32 p : {110, 122, 128, 134, 140}) At(0, LineDot(81, p), ReadStatus);
+     }},
+    // Sprite evaluation keeps per-line counts, which sprite memory writes in mid-frame change.
+    {"sprites moved through $2004 while lines are drawn", 0x1E,
+     [] {
+       PlaceSprite(0, 200, 2, 0, 100);
+       PlaceSprite(1, 40, 2, 0, 30);
+       At(0, LineDot(50, 100), [] {
+         Write(0x2003, 4);
+         Write(0x2004, 120);  // sprite 1 to line 121
+         Write(0x2003, 0);
+         Write(0x2004, 150);  // sprite 0 to line 151, where it hits
+       });
+       At(0, LineDot(151, 200), ReadStatus);
+     }},
+    {"sprites in front and behind, in the hidden left column and at the right edge", 0x1A,
+     [] {
+       NTARAM[5 * 32 + 2] = 0;  // lines 40-47, pixels 16-23 transparent
+       PlaceSprite(1, 20, 2, 0, 3);
+       PlaceSprite(2, 40, 2, 0x20, 12);
+       PlaceSprite(3, 40, 2, 0, 252);
+     }},
+    // Line 239's last fetch stays in the shift registers, which the state keeps.
+    {"status reads where the end-of-line fine-Y step falls due, a $2007 write after them", 0x1E,
+     [] {
+       VariedTiles();
+       Write(0x2005, 3);
+       Write(0x2005, 5);
+       for (int frame = 0; frame < 3; ++frame) {
+         for (int line : {94, 95, 239}) {
+           for (int32 p : {250, 256, 262, 266}) At(frame, LineDot(line, p), ReadStatus);
+           if (line != 239) At(frame, LineDot(line, 270), [] { Write(0x2007, 0x07); });
+         }
+       }
+     }},
     {"a board's scanline and pattern hooks", 0x1E,
      [] {
        PlaceSprite(0, 30, 2, 0, 100);
