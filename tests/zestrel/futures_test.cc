@@ -54,8 +54,8 @@ TEST(Futures, ChopTakesTheCommittedChunkOff) {
 }
 
 TEST(Futures, DropRemovesTheLargestTotalsMovingTheLastIntoPlace) {
-  std::vector<Future> futures;
-  for (int i = 0; i < 5; i++) futures.push_back({.inputs = {static_cast<uint8>(i)}});
+  std::vector<Future> futures(5);
+  for (int i = 0; i < 5; i++) futures[i].inputs = {static_cast<uint8>(i)};
   // The second and third share the largest total: the first of them goes first.
   std::vector<double> totals = {1.0, 5.0, 5.0, 2.0, 3.0};
   DropFutures(&futures, &totals, 1);
