@@ -37,6 +37,7 @@
 #include "busy_image.h"
 #include "emulator/emulator.h"
 #include "emulator/simplefm2.h"
+#include "net/bytes_field.h"
 #include "net/zerozuro.pb.h"
 #include "objectives/weighted_objectives.h"
 #include "zestrel/tuning.h"
@@ -226,8 +227,6 @@ Pass LoadState(Meter* meter) {
   return Done(b.states.size());
 }
 
-std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v.end()); }
-
 // A request as the master makes them: a candidate of the usual length from a state along the
 // play-through, and the usual number of futures of the usual lengths. Their inputs are stretches
 // of the play-through; each request (by its number) starts somewhere else, so that it is fresh.
@@ -243,8 +242,8 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
     return inputs;
   };
   ZestrelRequest request;
-  request.set_current_state(Bytes(start == 0 ? b.power_on : b.states[start - 1]));
-  request.set_next(Bytes(stretch(tuning::kNextLength)));
+  request.set_current_state(AsField(start == 0 ? b.power_on : b.states[start - 1]));
+  request.set_next(AsField(stretch(tuning::kNextLength)));
   const int futures = b.quick ? kQuickFutures : tuning::kNumFutures;
   uint64 future_frames = 0;
   for (int f = 0; f < futures; f++) {
@@ -252,7 +251,7 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
         b.quick ? kQuickFutureLength
                 : tuning::kMinFutureLength +
                       static_cast<size_t>(RandomFraction(&rc) * tuning::kFutureLengthSpan);
-    request.add_futures()->set_inputs(Bytes(stretch(length)));
+    request.add_futures()->set_inputs(AsField(stretch(length)));
     future_frames += length;
   }
   // The helper adds one more future of the average length.

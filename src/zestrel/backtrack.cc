@@ -4,6 +4,7 @@
 
 #include "base/check.h"
 #include "base/stringprintf.h"
+#include "net/bytes_field.h"
 #include "objectives/bytes_less.h"
 #include "zestrel/tuning.h"
 
@@ -16,12 +17,6 @@ int ChooseCheckpoint(const std::vector<int>& checkpoint_movenums, int movie_leng
   return -1;
 }
 
-namespace {
-
-std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v.end()); }
-
-}  // namespace
-
 std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state,
                                            const std::vector<uint8>& improveme,
                                            const std::vector<uint8>& end_state, double end_integral,
@@ -29,9 +24,9 @@ std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state
   std::vector<HelperRequest> requests;
   auto add = [&](TryImproveRequest::Approach approach, const std::string& seed) {
     TryImproveRequest* req = requests.emplace_back().mutable_tryimprove();
-    req->set_start_state(Bytes(start_state));
-    req->set_improveme(Bytes(improveme));
-    req->set_end_state(Bytes(end_state));
+    req->set_start_state(AsField(start_state));
+    req->set_improveme(AsField(improveme));
+    req->set_end_state(AsField(end_state));
     req->set_end_integral(end_integral);
     req->set_approach(approach);
     req->set_seed(seed);
@@ -60,10 +55,9 @@ std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
       StringPrintf("%s-%d-%s", TryImproveRequest::Approach_Name(request.approach()).c_str(),
                    request.iters(), request.seed().c_str());
   std::vector<Replacement> out;
+  out.reserve(response.inputs_size());
   for (int j = 0; j < response.inputs_size(); j++) {
-    const std::string& inputs = response.inputs(j);
-    out.push_back(
-        Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), response.score(j), method});
+    out.push_back(Replacement{AsBytes(response.inputs(j)), response.score(j), method});
   }
   return out;
 }

@@ -1,6 +1,5 @@
 // The master's search: rounds of candidate chunks scored with the futures, the best committed.
 #include <cstdio>
-#include <ctime>
 
 #include "base/check.h"
 #include "base/files.h"
@@ -11,17 +10,6 @@
 #include "zestrel/reports.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
-
-namespace {
-
-std::string LocalTime(const char* format) {
-  char buf[255];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(buf, sizeof buf, format, std::localtime(&now));
-  return buf;
-}
-
-}  // namespace
 
 void Zestrel::Master(const std::vector<int>& ports) {
   helper_ports_ = ports;

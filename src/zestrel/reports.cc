@@ -18,6 +18,15 @@ constexpr double kTickFontSize = 12;
 
 }  // namespace
 
+std::string LocalTime(const char* format) {
+  char buf[255];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(buf, sizeof buf, format, std::localtime(&now));
+  return buf;
+}
+
+int SecondsSince(std::time_t start) { return static_cast<int>(std::time(nullptr) - start); }
+
 double VectorMax(double start, const std::vector<double>& values) {
   double best = start;
   for (double v : values) {

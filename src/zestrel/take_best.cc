@@ -5,15 +5,15 @@
 
 #include "base/check.h"
 #include "emulator/emulator.h"
+#include "net/bytes_field.h"
 #include "net/work_loop.h"
 #include "objectives/motifs.h"
 #include "objectives/weighted_objectives.h"
+#include "zestrel/reports.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
 
 namespace {
-
-std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v.end()); }
 
 std::vector<HelperRequest> ScoringRequests(const std::vector<uint8>& state,
                                            const std::vector<std::vector<uint8>>& nexts,
@@ -21,9 +21,9 @@ std::vector<HelperRequest> ScoringRequests(const std::vector<uint8>& state,
   std::vector<HelperRequest> requests(nexts.size());
   for (size_t i = 0; i < nexts.size(); i++) {
     ZestrelRequest* req = requests[i].mutable_zestrel();
-    req->set_current_state(Bytes(state));
-    req->set_next(Bytes(nexts[i]));
-    for (const Future& future : futures) req->add_futures()->set_inputs(Bytes(future.inputs));
+    req->set_current_state(AsField(state));
+    req->set_next(AsField(nexts[i]));
+    for (const Future& future : futures) req->add_futures()->set_inputs(AsField(future.inputs));
   }
   return requests;
 }
@@ -67,8 +67,7 @@ void Zestrel::TakeBestAmong(const std::vector<std::vector<uint8>>& nexts,
   const int best_next_idx = ChooseBest(sums);
   dist.chosen_idx = best_next_idx;
   distributions_.push_back(std::move(dist));
-  std::fprintf(stderr, "Parallel step took %d seconds.\n",
-               static_cast<int>(std::time(nullptr) - start_time));
+  std::fprintf(stderr, "Parallel step took %d seconds.\n", SecondsSince(start_time));
   CHECK(best_next_idx >= 0);
   CHECK(static_cast<size_t>(best_next_idx) < nexts.size());
   const std::vector<uint8>& chosen = nexts[best_next_idx];
@@ -96,7 +95,7 @@ void Zestrel::AdaptMotifWeight(const std::vector<uint8>& chosen,
   const double before = objectives_->GetNormalizedValue(memory_before);
   const double after = objectives_->GetNormalizedValue(memory_after);
   double* weight = motifs_->GetWeightPtr(chosen);
-  CHECK(weight != NULL);
+  CHECK(weight != nullptr);
   if (after > before) {
     const double raised = *weight / tuning::kMotifWeightFactor;
     if (raised / total < tuning::kMaxMotifShare) {

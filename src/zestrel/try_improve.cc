@@ -5,14 +5,13 @@
 #include "base/stringprintf.h"
 #include "base/terminal.h"
 #include "emulator/emulator.h"
+#include "net/bytes_field.h"
 #include "objectives/motifs.h"
 #include "objectives/weighted_objectives.h"
 #include "zestrel/improve.h"
 #include "zestrel/zestrel.h"
 
 namespace {
-
-std::vector<uint8> Bytes(const std::string& s) { return std::vector<uint8>(s.begin(), s.end()); }
 
 // Replays candidates from the stretch's start on the emulator and compares them with the stretch
 // as played: a candidate must score at least as much along the way, something on its own, and
@@ -30,16 +29,9 @@ class EmulatorJudge : public CandidateJudge {
 
   std::optional<double> Judge(const std::vector<uint8>& candidate, double fraction) override {
     Emulator::LoadUncompressed(&start_state_);
-    std::vector<uint8> prev, cur;
-    Emulator::GetMemory(&prev);
-    double new_integral = 0.0;
-    for (uint8 input : candidate) {
-      Emulator::CachingStep(input);
-      Emulator::GetMemory(&cur);
-      new_integral += objectives_.Evaluate(prev, cur);
-      prev.swap(cur);
-    }
-    const double end_gain = objectives_.Evaluate(end_memory_, prev);
+    std::vector<uint8> memory;
+    const double new_integral = ReplayIntegral(objectives_, candidate, &memory);
+    const double end_gain = objectives_.Evaluate(end_memory_, memory);
     terminal_->Output(StringPrintf("%2.f%%  Send %f  Snew %f  n-e %f\n", fraction * 100,
                                    end_integral_, new_integral, end_gain));
     if (new_integral >= end_integral_ && new_integral > 0 && end_gain > 0) {
@@ -64,9 +56,9 @@ class EmulatorJudge : public CandidateJudge {
 }  // namespace
 
 void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse* response) {
-  const std::vector<uint8> start_state = Bytes(request.start_state());
-  const std::vector<uint8> improveme = Bytes(request.improveme());
-  std::vector<uint8> end_state = Bytes(request.end_state());
+  const std::vector<uint8> start_state = AsBytes(request.start_state());
+  const std::vector<uint8> improveme = AsBytes(request.improveme());
+  std::vector<uint8> end_state = AsBytes(request.end_state());
   Emulator::LoadUncompressed(&end_state);
   std::vector<uint8> end_memory;
   Emulator::GetMemory(&end_memory);
@@ -84,7 +76,7 @@ void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse*
   const int count = static_cast<int>(improvements.size());
   KeepBest(request.maxbest(), &improvements);
   for (const auto& [score, inputs] : improvements) {
-    response->add_inputs(std::string(inputs.begin(), inputs.end()));
+    response->add_inputs(AsField(inputs));
     response->add_score(score);
   }
   response->set_iters_tried(iters);

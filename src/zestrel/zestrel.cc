@@ -32,11 +32,26 @@ Warmup WarmupFrames(const std::vector<uint8>& solution) {
   bool pressed = false;
   for (size_t i = 0; i < solution.size(); i++) {
     pressed = pressed || solution[i] != 0;
-    if (i > 0 && pressed)
+    if (i > 0 && pressed) {
       return Warmup{.frames = static_cast<int>(i) + 1, .skipped = static_cast<int>(i)};
+    }
   }
   const int n = static_cast<int>(solution.size());
   return Warmup{.frames = n, .skipped = n};
+}
+
+double ReplayIntegral(const WeightedObjectives& objectives, const std::vector<uint8>& inputs,
+                      std::vector<uint8>* end_memory) {
+  std::vector<uint8> cur;
+  Emulator::GetMemory(end_memory);
+  double integral = 0.0;
+  for (uint8 input : inputs) {
+    Emulator::CachingStep(input);
+    Emulator::GetMemory(&cur);
+    integral += objectives.Evaluate(*end_memory, cur);
+    end_memory->swap(cur);
+  }
+  return integral;
 }
 
 Zestrel::Zestrel() : rc_("zestrel") {

@@ -28,6 +28,11 @@ struct Warmup {
 };
 Warmup WarmupFrames(const std::vector<uint8>& solution);
 
+// Steps the inputs from the emulator's present state and returns the sum of the objectives' score
+// of each frame against the frame before; *end_memory is the RAM after the last one.
+double ReplayIntegral(const WeightedObjectives& objectives, const std::vector<uint8>& inputs,
+                      std::vector<uint8>* end_memory);
+
 class Zestrel {
  public:
   struct Checkpoint {
