@@ -40,6 +40,7 @@
 #include "net/bytes_field.h"
 #include "net/zerozuro.pb.h"
 #include "objectives/weighted_objectives.h"
+#include "support/demo_folder.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
 
@@ -361,11 +362,7 @@ bool MakeFolder(std::string* folder) {
 // the player on them. The player loads the game and replays its warm-up.
 bool SetUpDemo(Bench* b) {
   namespace fs = std::filesystem;
-  for (const char* file : {"demo.nes", "config.txt", "scripted.fm2"}) {
-    std::error_code error;
-    fs::copy_file(fs::path(ZESTREL_DEMO_DIR) / file, fs::path(b->folder) / file, error);
-    if (error) return false;
-  }
+  if (!test_support::CopyDemo(ZESTREL_DEMO_DIR, b->folder)) return false;
   if (!PowerOnState(b->folder + "/demo.nes", &b->power_on)) return false;
   if (!RunInFolder(ZESTREL_PELODRIN, b->folder, "pelodrin.log")) return false;
   const fs::path here = fs::current_path();
