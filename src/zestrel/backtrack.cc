@@ -17,10 +17,10 @@ int ChooseCheckpoint(const std::vector<int>& checkpoint_movenums, int movie_leng
   return -1;
 }
 
-std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state,
-                                           const std::vector<uint8>& improveme,
-                                           const std::vector<uint8>& end_state, double end_integral,
-                                           int movenum) {
+std::vector<HelperRequest> ImproveRequests(const std::vector<uint8_t>& start_state,
+                                           const std::vector<uint8_t>& improveme,
+                                           const std::vector<uint8_t>& end_state,
+                                           double end_integral, int movenum) {
   std::vector<HelperRequest> requests;
   auto add = [&](TryImproveRequest::Approach approach, const std::string& seed) {
     TryImproveRequest* req = requests.emplace_back().mutable_tryimprove();
@@ -62,13 +62,13 @@ std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
   return out;
 }
 
-int BacktrackCandidates(const std::vector<uint8>& improveme,
+int BacktrackCandidates(const std::vector<uint8_t>& improveme,
                         const std::vector<Replacement>& replacements,
-                        std::vector<std::vector<uint8>>* nexts,
+                        std::vector<std::vector<uint8_t>>* nexts,
                         std::vector<std::string>* nextnames) {
   nexts->assign(1, improveme);
   nextnames->assign(1, "original");
-  std::set<std::vector<uint8>, BytesLess> seen = {improveme};
+  std::set<std::vector<uint8_t>, BytesLess> seen = {improveme};
   int dropped = 0;
   for (const Replacement& r : replacements) {
     if (!seen.insert(r.inputs).second) {

@@ -13,9 +13,10 @@
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
 
-double Zestrel::Integral(const std::vector<uint8>& start_state, const std::vector<uint8>& inputs) {
+double Zestrel::Integral(const std::vector<uint8_t>& start_state,
+                         const std::vector<uint8_t>& inputs) {
   Emulator::LoadUncompressed(&start_state);
-  std::vector<uint8> end_memory;
+  std::vector<uint8_t> end_memory;
   return ReplayIntegral(*objectives_, inputs, &end_memory);
 }
 
@@ -42,8 +43,8 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   const int nmoves = movie_length - movenum;
   CHECK(nmoves > 0);
 
-  const std::vector<uint8> improveme(movie_.begin() + movenum, movie_.end());
-  std::vector<uint8> end_state;
+  const std::vector<uint8_t> improveme(movie_.begin() + movenum, movie_.end());
+  std::vector<uint8_t> end_state;
   Emulator::SaveUncompressed(&end_state);
   const std::time_t improve_time = std::time(nullptr);
   std::fprintf(stderr, "TryImprove step on %d inputs.\n", static_cast<int>(improveme.size()));
@@ -93,7 +94,7 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   Rewind(movenum);
   Emulator::LoadUncompressed(&checkpoint.save);
 
-  std::vector<std::vector<uint8>> nexts;
+  std::vector<std::vector<uint8_t>> nexts;
   std::vector<std::string> nextnames;
   const int duplicates = BacktrackCandidates(improveme, replacements, &nexts, &nextnames);
   if (duplicates > 0) {

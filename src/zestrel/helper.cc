@@ -70,20 +70,20 @@ void Zestrel::Helper(int port) {
 }
 
 void Zestrel::ScoreZestrel(const ZestrelRequest& request, ZestrelResponse* response) {
-  std::vector<uint8> state = AsBytes(request.current_state());
+  std::vector<uint8_t> state = AsBytes(request.current_state());
   Emulator::LoadUncompressed(&state);
-  std::vector<uint8> m0;
+  std::vector<uint8_t> m0;
   Emulator::GetMemory(&m0);
 
-  const std::vector<uint8> next = AsBytes(request.next());
-  for (uint8 input : next) Emulator::CachingStep(input);
-  std::vector<uint8> m1;
+  const std::vector<uint8_t> next = AsBytes(request.next());
+  for (uint8_t input : next) Emulator::CachingStep(input);
+  std::vector<uint8_t> m1;
   Emulator::GetMemory(&m1);
-  std::vector<uint8> after_next;
+  std::vector<uint8_t> after_next;
   Emulator::SaveUncompressed(&after_next);
   response->set_immediate_score(objectives_->Evaluate(m0, m1));
 
-  std::vector<std::vector<uint8>> futures;
+  std::vector<std::vector<uint8_t>> futures;
   futures.reserve(request.futures_size() + 1);
   for (const FutureProto& future : request.futures()) futures.push_back(AsBytes(future.inputs()));
   const int num_request_futures = static_cast<int>(futures.size());
@@ -95,7 +95,7 @@ void Zestrel::ScoreZestrel(const ZestrelRequest& request, ZestrelResponse* respo
     Emulator::LoadUncompressed(&after_next);
     FutureMeasure measure;
     measure.num_inputs = static_cast<int>(futures[f].size());
-    std::vector<uint8> end;
+    std::vector<uint8_t> end;
     measure.integral = ReplayIntegral(*objectives_, futures[f], &end);
     const double positive_scores = objectives_->WeightedLess(m1, end);
     const double negative_scores = -objectives_->WeightedLess(end, m1);

@@ -63,7 +63,7 @@ std::string FuturesReport(const std::vector<Future>& futures) {
     StringAppendF(&out, "<div>%d. len %d/%d. %s %s\n", static_cast<int>(i),
                   static_cast<int>(f.inputs.size()), f.desired_length,
                   f.is_mutant ? "mutant" : "fresh", f.weighted ? "weighted" : "random");
-    for (uint8 input : f.inputs) out += SimpleFM2::InputToColorString(input);
+    for (uint8_t input : f.inputs) out += SimpleFM2::InputToColorString(input);
     out += "</div>\n";
   }
   return out;

@@ -18,8 +18,8 @@ namespace {
 // end in a better place.
 class EmulatorJudge : public CandidateJudge {
  public:
-  EmulatorJudge(const WeightedObjectives& objectives, const std::vector<uint8>& start_state,
-                const std::vector<uint8>& end_memory, double end_integral,
+  EmulatorJudge(const WeightedObjectives& objectives, const std::vector<uint8_t>& start_state,
+                const std::vector<uint8_t>& end_memory, double end_integral,
                 InPlaceTerminal* terminal)
       : objectives_(objectives),
         start_state_(start_state),
@@ -27,9 +27,9 @@ class EmulatorJudge : public CandidateJudge {
         end_integral_(end_integral),
         terminal_(terminal) {}
 
-  std::optional<double> Judge(const std::vector<uint8>& candidate, double fraction) override {
+  std::optional<double> Judge(const std::vector<uint8_t>& candidate, double fraction) override {
     Emulator::LoadUncompressed(&start_state_);
-    std::vector<uint8> memory;
+    std::vector<uint8_t> memory;
     const double new_integral = ReplayIntegral(objectives_, candidate, &memory);
     const double end_gain = objectives_.Evaluate(end_memory_, memory);
     terminal_->Output(StringPrintf("%2.f%%  Send %f  Snew %f  n-e %f\n", fraction * 100,
@@ -47,8 +47,8 @@ class EmulatorJudge : public CandidateJudge {
 
  private:
   const WeightedObjectives& objectives_;
-  std::vector<uint8> start_state_;
-  const std::vector<uint8>& end_memory_;
+  std::vector<uint8_t> start_state_;
+  const std::vector<uint8_t>& end_memory_;
   const double end_integral_;
   InPlaceTerminal* terminal_;
 };
@@ -56,11 +56,11 @@ class EmulatorJudge : public CandidateJudge {
 }  // namespace
 
 void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse* response) {
-  const std::vector<uint8> start_state = AsBytes(request.start_state());
-  const std::vector<uint8> improveme = AsBytes(request.improveme());
-  std::vector<uint8> end_state = AsBytes(request.end_state());
+  const std::vector<uint8_t> start_state = AsBytes(request.start_state());
+  const std::vector<uint8_t> improveme = AsBytes(request.improveme());
+  std::vector<uint8_t> end_state = AsBytes(request.end_state());
   Emulator::LoadUncompressed(&end_state);
-  std::vector<uint8> end_memory;
+  std::vector<uint8_t> end_memory;
   Emulator::GetMemory(&end_memory);
   InPlaceTerminal terminal(1);
   Improvements improvements;

@@ -27,7 +27,7 @@ std::string Lookup(const std::map<std::string, std::string>& config, const std::
 
 }  // namespace
 
-Warmup WarmupFrames(const std::vector<uint8>& solution) {
+Warmup WarmupFrames(const std::vector<uint8_t>& solution) {
   CHECK(!solution.empty());
   bool pressed = false;
   for (size_t i = 0; i < solution.size(); i++) {
@@ -40,12 +40,12 @@ Warmup WarmupFrames(const std::vector<uint8>& solution) {
   return Warmup{.frames = n, .skipped = n};
 }
 
-double ReplayIntegral(const WeightedObjectives& objectives, const std::vector<uint8>& inputs,
-                      std::vector<uint8>* end_memory) {
-  std::vector<uint8> cur;
+double ReplayIntegral(const WeightedObjectives& objectives, const std::vector<uint8_t>& inputs,
+                      std::vector<uint8_t>* end_memory) {
+  std::vector<uint8_t> cur;
   Emulator::GetMemory(end_memory);
   double integral = 0.0;
-  for (uint8 input : inputs) {
+  for (uint8_t input : inputs) {
     Emulator::CachingStep(input);
     Emulator::GetMemory(&cur);
     integral += objectives.Evaluate(*end_memory, cur);
@@ -97,7 +97,7 @@ void Zestrel::WarmUp() {
   std::printf("Skipped %ld frames until first keypress/ffwd.\n", static_cast<long>(warmup.skipped));
 }
 
-void Zestrel::Commit(uint8 input, const std::string& subtitle) {
+void Zestrel::Commit(uint8_t input, const std::string& subtitle) {
   Emulator::CachingStep(input);
   movie_.push_back(input);
   subtitles_.push_back(subtitle);
@@ -109,7 +109,7 @@ void Zestrel::Commit(uint8 input, const std::string& subtitle) {
     checkpoints_.push_back(std::move(checkpoint));
   }
   if (length % tuning::kMemoryEvery == 0) {
-    std::vector<uint8> memory;
+    std::vector<uint8_t> memory;
     Emulator::GetMemory(&memory);
     objectives_->Observe(memory);
     memories_.push_back(std::move(memory));
