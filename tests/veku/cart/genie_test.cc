@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -52,9 +51,7 @@ class GenieTest : public ::testing::Test {
   void TearDown() override { CloseGenie(); }
 
   void WriteImage(const std::vector<uint8>& image) {
-    std::ofstream out(dir_ / "gg.rom", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
+    test_support::ScratchDir::WriteBytes((dir_ / "gg.rom").string(), image);
   }
 
   // Power-on as the console runs it: the Game Genie first, then the default map and the board.

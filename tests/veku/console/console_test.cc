@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/ines_image.h"
+#include "support/scratch_dir.h"
 #include "veku/apu/sound.h"
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
@@ -74,9 +74,7 @@ class ConsoleTest : public testing::Test {
 
   std::string Write(const char* name, const Bytes& data) const {
     std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    test_support::ScratchDir::WriteBytes(path, data);
     return path;
   }
 

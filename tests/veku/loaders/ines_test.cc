@@ -245,10 +245,7 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
 TEST_F(INesTest, BatteryFileFillsTheWorkRamAndIsWrittenAtClose) {
   std::vector<uint8> saved(8192);
   for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<uint8>(i ^ 0x5A);
-  {
-    std::ofstream out(dir_ / "sav" / "game.sav", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(saved.data()), 8192);
-  }
+  test_support::ScratchDir::WriteBytes((dir_ / "sav" / "game.sav").string(), saved);
   ASSERT_EQ(Load(InesFile(2, 1, 0x02, 0, {})), 1);  // NROM with a battery
   Power();
   EXPECT_EQ(ARead[0x6001](0x6001), saved[1]);
