@@ -37,8 +37,10 @@
 #include "busy_image.h"
 #include "emulator/emulator.h"
 #include "emulator/simplefm2.h"
+#include "net/bytes_field.h"
 #include "net/zerozuro.pb.h"
 #include "objectives/weighted_objectives.h"
+#include "support/demo_folder.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
 
@@ -226,8 +228,6 @@ Pass LoadState(Meter* meter) {
   return Done(b.states.size());
 }
 
-std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v.end()); }
-
 // A request as the master makes them: a candidate of the usual length from a state along the
 // play-through, and the usual number of futures of the usual lengths. Their inputs are stretches
 // of the play-through; each request (by its number) starts somewhere else, so that it is fresh.
@@ -243,8 +243,8 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
     return inputs;
   };
   ZestrelRequest request;
-  request.set_current_state(Bytes(start == 0 ? b.power_on : b.states[start - 1]));
-  request.set_next(Bytes(stretch(tuning::kNextLength)));
+  request.set_current_state(AsField(start == 0 ? b.power_on : b.states[start - 1]));
+  request.set_next(AsField(stretch(tuning::kNextLength)));
   const int futures = b.quick ? kQuickFutures : tuning::kNumFutures;
   uint64 future_frames = 0;
   for (int f = 0; f < futures; f++) {
@@ -252,7 +252,7 @@ ZestrelRequest MakeRequest(uint64 number, uint64* frames) {
         b.quick ? kQuickFutureLength
                 : tuning::kMinFutureLength +
                       static_cast<size_t>(RandomFraction(&rc) * tuning::kFutureLengthSpan);
-    request.add_futures()->set_inputs(Bytes(stretch(length)));
+    request.add_futures()->set_inputs(AsField(stretch(length)));
     future_frames += length;
   }
   // The helper adds one more future of the average length.
@@ -362,11 +362,7 @@ bool MakeFolder(std::string* folder) {
 // the player on them. The player loads the game and replays its warm-up.
 bool SetUpDemo(Bench* b) {
   namespace fs = std::filesystem;
-  for (const char* file : {"demo.nes", "config.txt", "scripted.fm2"}) {
-    std::error_code error;
-    fs::copy_file(fs::path(ZESTREL_DEMO_DIR) / file, fs::path(b->folder) / file, error);
-    if (error) return false;
-  }
+  if (!test_support::CopyDemo(ZESTREL_DEMO_DIR, b->folder)) return false;
   if (!PowerOnState(b->folder + "/demo.nes", &b->power_on)) return false;
   if (!RunInFolder(ZESTREL_PELODRIN, b->folder, "pelodrin.log")) return false;
   const fs::path here = fs::current_path();

@@ -4,6 +4,7 @@
 
 #include "base/check.h"
 #include "base/stringprintf.h"
+#include "net/bytes_field.h"
 #include "objectives/bytes_less.h"
 #include "zestrel/tuning.h"
 
@@ -16,22 +17,16 @@ int ChooseCheckpoint(const std::vector<int>& checkpoint_movenums, int movie_leng
   return -1;
 }
 
-namespace {
-
-std::string Bytes(const std::vector<uint8>& v) { return std::string(v.begin(), v.end()); }
-
-}  // namespace
-
-std::vector<HelperRequest> ImproveRequests(const std::vector<uint8>& start_state,
-                                           const std::vector<uint8>& improveme,
-                                           const std::vector<uint8>& end_state, double end_integral,
-                                           int movenum) {
+std::vector<HelperRequest> ImproveRequests(const std::vector<uint8_t>& start_state,
+                                           const std::vector<uint8_t>& improveme,
+                                           const std::vector<uint8_t>& end_state,
+                                           double end_integral, int movenum) {
   std::vector<HelperRequest> requests;
   auto add = [&](TryImproveRequest::Approach approach, const std::string& seed) {
     TryImproveRequest* req = requests.emplace_back().mutable_tryimprove();
-    req->set_start_state(Bytes(start_state));
-    req->set_improveme(Bytes(improveme));
-    req->set_end_state(Bytes(end_state));
+    req->set_start_state(AsField(start_state));
+    req->set_improveme(AsField(improveme));
+    req->set_end_state(AsField(end_state));
     req->set_end_integral(end_integral);
     req->set_approach(approach);
     req->set_seed(seed);
@@ -60,21 +55,20 @@ std::vector<Replacement> RepliesToReplacements(const TryImproveRequest& request,
       StringPrintf("%s-%d-%s", TryImproveRequest::Approach_Name(request.approach()).c_str(),
                    request.iters(), request.seed().c_str());
   std::vector<Replacement> out;
+  out.reserve(res.inputs_size());
   for (int j = 0; j < res.inputs_size(); j++) {
-    const std::string& inputs = res.inputs(j);
-    out.push_back(
-        Replacement{std::vector<uint8>(inputs.begin(), inputs.end()), res.score(j), method});
+    out.push_back(Replacement{AsBytes(res.inputs(j)), res.score(j), method});
   }
   return out;
 }
 
-int BacktrackCandidates(const std::vector<uint8>& improveme,
+int BacktrackCandidates(const std::vector<uint8_t>& improveme,
                         const std::vector<Replacement>& replacements,
-                        std::vector<std::vector<uint8>>* nexts,
+                        std::vector<std::vector<uint8_t>>* nexts,
                         std::vector<std::string>* nextnames) {
   nexts->assign(1, improveme);
   nextnames->assign(1, "original");
-  std::set<std::vector<uint8>, BytesLess> seen = {improveme};
+  std::set<std::vector<uint8_t>, BytesLess> seen = {improveme};
   int dropped = 0;
   for (const Replacement& r : replacements) {
     if (!seen.insert(r.inputs).second) {

@@ -9,34 +9,15 @@
 #include "net/work_loop.h"
 #include "objectives/weighted_objectives.h"
 #include "zestrel/backtrack.h"
+#include "zestrel/reports.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
 
-namespace {
-
-std::string ClockTime() {
-  char buf[255];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(buf, sizeof buf, "%H:%M:%S", std::localtime(&now));
-  return buf;
-}
-
-int SecondsSince(std::time_t start) { return static_cast<int>(std::time(nullptr) - start); }
-
-}  // namespace
-
-double Zestrel::Integral(const std::vector<uint8>& start_state, const std::vector<uint8>& inputs) {
+double Zestrel::Integral(const std::vector<uint8_t>& start_state,
+                         const std::vector<uint8_t>& inputs) {
   Emulator::LoadUncompressed(&start_state);
-  std::vector<uint8> prev, cur;
-  Emulator::GetMemory(&prev);
-  double integral = 0.0;
-  for (uint8 input : inputs) {
-    Emulator::CachingStep(input);
-    Emulator::GetMemory(&cur);
-    integral += objectives_->Evaluate(prev, cur);
-    prev.swap(cur);
-  }
-  return integral;
+  std::vector<uint8_t> end_memory;
+  return ReplayIntegral(*objectives_, inputs, &end_memory);
 }
 
 void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector<Future>* futures) {
@@ -48,7 +29,7 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   const std::time_t start_time = std::time(nullptr);
   const int movie_length = static_cast<int>(movie_.size());
   log_ << StringPrintf("<h2>Backtrack at iter %d, end frame %d, %s.</h2>\n", round, movie_length,
-                       ClockTime().c_str());
+                       LocalTime("%H:%M:%S").c_str());
   log_.flush();
 
   const int index = ChooseCheckpoint(CheckpointMovenums(), movie_length, warmup_end_);
@@ -62,8 +43,8 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   const int nmoves = movie_length - movenum;
   CHECK(nmoves > 0);
 
-  const std::vector<uint8> improveme(movie_.begin() + movenum, movie_.end());
-  std::vector<uint8> end_state;
+  const std::vector<uint8_t> improveme(movie_.begin() + movenum, movie_.end());
+  std::vector<uint8_t> end_state;
   Emulator::SaveUncompressed(&end_state);
   const std::time_t improve_time = std::time(nullptr);
   std::fprintf(stderr, "TryImprove step on %d inputs.\n", static_cast<int>(improveme.size()));
@@ -113,7 +94,7 @@ void Zestrel::MaybeBacktrack(int round, int* rounds_until_backtrack, std::vector
   Rewind(movenum);
   Emulator::LoadUncompressed(&checkpoint.save);
 
-  std::vector<std::vector<uint8>> nexts;
+  std::vector<std::vector<uint8_t>> nexts;
   std::vector<std::string> nextnames;
   const int duplicates = BacktrackCandidates(improveme, replacements, &nexts, &nextnames);
   if (duplicates > 0) {

@@ -25,7 +25,7 @@ void FillFutures(std::vector<Future>* futures, const MotifDraw& draw) {
   for (Future& future : *futures) {
     const size_t desired = std::max(future.desired_length, 0);
     while (future.inputs.size() < desired) {
-      for (uint8 input : draw(future.weighted)) {
+      for (uint8_t input : draw(future.weighted)) {
         if (future.inputs.size() >= desired) break;
         future.inputs.push_back(input);
       }
@@ -62,13 +62,13 @@ void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals
   }
 }
 
-void Dualize(std::vector<uint8>* v, int start, int len) {
+void Dualize(std::vector<uint8_t>* v, int start, int len) {
   CHECK(start >= 0);
   CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   for (int i = start; i < start + len; i++) {
-    const uint8 in = (*v)[i];
+    const uint8_t in = (*v)[i];
     // Odd bits move down one place, even bits up one: the pairs of opposite buttons swap.
-    (*v)[i] = static_cast<uint8>(((in & 0xAA) >> 1) | ((in & 0x55) << 1));
+    (*v)[i] = static_cast<uint8_t>(((in & 0xAA) >> 1) | ((in & 0x55) << 1));
   }
 }
 
@@ -110,9 +110,9 @@ void RefillFutures(std::vector<Future>* futures, ArcFour* rc) {
 NextMap FutureNexts(const std::vector<Future>& futures) {
   NextMap nexts;
   for (size_t f = 0; f < futures.size(); f++) {
-    const std::vector<uint8>& inputs = futures[f].inputs;
+    const std::vector<uint8_t>& inputs = futures[f].inputs;
     if (inputs.size() < static_cast<size_t>(tuning::kNextLength)) continue;
-    std::vector<uint8> chunk(inputs.begin(), inputs.begin() + tuning::kNextLength);
+    std::vector<uint8_t> chunk(inputs.begin(), inputs.begin() + tuning::kNextLength);
     nexts.emplace(std::move(chunk), StringPrintf("ftr-%d", static_cast<int>(f)));
   }
   return nexts;

@@ -5,6 +5,7 @@
 #ifndef ZESTREL_FUTURES_H_
 #define ZESTREL_FUTURES_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,11 +13,10 @@
 
 #include "base/arcfour.h"
 #include "objectives/bytes_less.h"
-#include "veku/types.h"
 
 struct Future {
   // One input per frame, starting right after the produced movie's end.
-  std::vector<uint8> inputs;
+  std::vector<uint8_t> inputs;
   // Filled with motifs drawn by weight, else uniformly.
   bool weighted = true;
   // The length the future is filled to.
@@ -26,7 +26,7 @@ struct Future {
 };
 
 // Draws one motif's inputs, by weight when the argument is true, else uniformly.
-using MotifDraw = std::function<std::vector<uint8>(bool weighted)>;
+using MotifDraw = std::function<std::vector<uint8_t>(bool weighted)>;
 
 // A fresh desired length: one unit draw from `rc`.
 int NewDesiredLength(ArcFour* rc);
@@ -49,7 +49,7 @@ void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals
 
 // Mirrors the controls of `len` inputs from `start`: right with left, down with up, start with
 // select, B with A. Its own inverse.
-void Dualize(std::vector<uint8>* v, int start, int len);
+void Dualize(std::vector<uint8_t>* v, int start, int len);
 
 // Appends mutants of futures[parent]: its first half (at least the minimum mutant length, padded
 // with released buttons), sometimes mirrored, sometimes with the other kind of motif draw.
@@ -62,7 +62,7 @@ void RefillFutures(std::vector<Future>* futures, ArcFour* rc);
 // The candidate chunks of a round, keyed by their inputs and ordered byte by byte: the first
 // chunk of every future long enough, named after the first future that starts with it. The
 // master adds motifs to it until there are enough.
-using NextMap = std::map<std::vector<uint8>, std::string, BytesLess>;
+using NextMap = std::map<std::vector<uint8_t>, std::string, BytesLess>;
 NextMap FutureNexts(const std::vector<Future>& futures);
 
 // The index of the largest sum, strictly greater than 0 and than every earlier one; 0 when none

@@ -5,18 +5,13 @@
 #include "base/stringprintf.h"
 #include "base/terminal.h"
 #include "emulator/emulator.h"
+#include "net/bytes_field.h"
 #include "net/request_cache.h"
 #include "net/server.h"
 #include "objectives/weighted_objectives.h"
 #include "zestrel/scoring.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
-
-namespace {
-
-std::vector<uint8> Bytes(const std::string& s) { return std::vector<uint8>(s.begin(), s.end()); }
-
-}  // namespace
 
 void Zestrel::Helper(int port) {
   SingleServer server(port);
@@ -75,22 +70,22 @@ void Zestrel::Helper(int port) {
 }
 
 void Zestrel::ScoreZestrel(const ZestrelRequest& request, ZestrelResponse* response) {
-  std::vector<uint8> state = Bytes(request.current_state());
+  std::vector<uint8_t> state = AsBytes(request.current_state());
   Emulator::LoadUncompressed(&state);
-  std::vector<uint8> m0;
+  std::vector<uint8_t> m0;
   Emulator::GetMemory(&m0);
 
-  const std::vector<uint8> next = Bytes(request.next());
-  for (uint8 input : next) Emulator::CachingStep(input);
-  std::vector<uint8> m1;
+  const std::vector<uint8_t> next = AsBytes(request.next());
+  for (uint8_t input : next) Emulator::CachingStep(input);
+  std::vector<uint8_t> m1;
   Emulator::GetMemory(&m1);
-  std::vector<uint8> after_next;
+  std::vector<uint8_t> after_next;
   Emulator::SaveUncompressed(&after_next);
   response->set_immediate_score(objectives_->Evaluate(m0, m1));
 
-  std::vector<std::vector<uint8>> futures;
+  std::vector<std::vector<uint8_t>> futures;
   futures.reserve(request.futures_size() + 1);
-  for (const FutureProto& future : request.futures()) futures.push_back(Bytes(future.inputs()));
+  for (const FutureProto& future : request.futures()) futures.push_back(AsBytes(future.inputs()));
   const int num_request_futures = static_cast<int>(futures.size());
   futures.push_back(ExtraFuture(next, futures));
 
@@ -98,18 +93,10 @@ void Zestrel::ScoreZestrel(const ZestrelRequest& request, ZestrelResponse* respo
   std::vector<double> futurescores(num_request_futures, 0.0);
   for (int f = 0; f < static_cast<int>(futures.size()); f++) {
     Emulator::LoadUncompressed(&after_next);
-    std::vector<uint8> prev;
-    Emulator::GetMemory(&prev);
     FutureMeasure measure;
     measure.num_inputs = static_cast<int>(futures[f].size());
-    std::vector<uint8> cur;
-    for (uint8 input : futures[f]) {
-      Emulator::CachingStep(input);
-      Emulator::GetMemory(&cur);
-      measure.integral += objectives_->Evaluate(prev, cur);
-      prev.swap(cur);
-    }
-    const std::vector<uint8>& end = prev;
+    std::vector<uint8_t> end;
+    measure.integral = ReplayIntegral(*objectives_, futures[f], &end);
     const double positive_scores = objectives_->WeightedLess(m1, end);
     const double negative_scores = -objectives_->WeightedLess(end, m1);
     CHECK(positive_scores >= 0);

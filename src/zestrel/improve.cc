@@ -32,19 +32,19 @@ int ClampLength(int len, int room) {
 }
 
 // Higher scores first.
-bool CompareByFirstDesc(const std::pair<double, std::vector<uint8>>& a,
-                        const std::pair<double, std::vector<uint8>>& b) {
+bool CompareByFirstDesc(const std::pair<double, std::vector<uint8_t>>& a,
+                        const std::pair<double, std::vector<uint8_t>>& b) {
   return a.first > b.first;
 }
 
-void Reverse(std::vector<uint8>* v, int start, int len) {
+void Reverse(std::vector<uint8_t>* v, int start, int len) {
   CHECK(start >= 0);
   CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   std::reverse(v->begin() + start, v->begin() + start + len);
 }
 
 // Judges and, for an improvement, announces it with `line` (formatted with the score).
-void JudgeAndKeep(CandidateJudge* judge, const std::vector<uint8>& candidate, double fraction,
+void JudgeAndKeep(CandidateJudge* judge, const std::vector<uint8_t>& candidate, double fraction,
                   const char* line, Improvements* improvements) {
   const std::optional<double> score = judge->Judge(candidate, fraction);
   if (!score) return;
@@ -54,12 +54,12 @@ void JudgeAndKeep(CandidateJudge* judge, const std::vector<uint8>& candidate, do
 
 }  // namespace
 
-void TryRandom(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
+void TryRandom(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements) {
   for (int attempt = 0; attempt < iters; attempt++) {
-    std::vector<uint8> candidate;
+    std::vector<uint8_t> candidate;
     while (candidate.size() < improveme.size()) {
-      for (uint8 input : *draw(rc)) {
+      for (uint8_t input : *draw(rc)) {
         if (candidate.size() >= improveme.size()) break;
         candidate.push_back(input);
       }
@@ -68,8 +68,8 @@ void TryRandom(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
   }
 }
 
-void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8>* v, int start,
-                          int len, Improvements* improvements, bool keep_reversed) {
+void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8_t>* v,
+                          int start, int len, Improvements* improvements, bool keep_reversed) {
   CHECK(start >= 0);
   CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
   Dualize(v, start, len);
@@ -79,9 +79,9 @@ void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<ui
   if (!keep_reversed) Reverse(v, start, len);
 }
 
-void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
+void TryOpposites(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                   CandidateJudge* judge, Improvements* improvements) {
-  std::vector<uint8> candidate = improveme;
+  std::vector<uint8_t> candidate = improveme;
   const int size = static_cast<int>(candidate.size());
   TryDualizeAndReverse(judge, 0.0, &candidate, 0, size, improvements, false);
   TryDualizeAndReverse(judge, 0.0, &candidate, 0, size / 2, improvements, false);
@@ -95,15 +95,15 @@ void TryOpposites(const std::vector<uint8>& improveme, int iters, ArcFour* rc,
   }
 }
 
-void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
-                 Improvements* improvements) {
+void TryAblation(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
+                 CandidateJudge* judge, Improvements* improvements) {
   for (int attempt = 0; attempt < iters; attempt++) {
-    std::vector<uint8> candidate = improveme;
-    uint8 mask = rc->Byte();
+    std::vector<uint8_t> candidate = improveme;
+    uint8_t mask = rc->Byte();
     // A mask of all buttons would release none.
     while (mask == 0xFF) mask = rc->Byte();
     const uint32_t threshold = RandomUint32(rc);
-    for (uint8& input : candidate) {
+    for (uint8_t& input : candidate) {
       if (RandomUint32(rc) < threshold) input &= mask;
     }
     if (candidate == improveme) continue;
@@ -114,11 +114,11 @@ void TryAblation(const std::vector<uint8>& improveme, int iters, ArcFour* rc, Ca
   }
 }
 
-void TryChop(const std::vector<uint8>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
+void TryChop(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
              Improvements* improvements) {
-  std::set<std::vector<uint8>, BytesLess> tried;
+  std::set<std::vector<uint8_t>, BytesLess> tried;
   for (int attempt = 0; attempt < iters; attempt++) {
-    std::vector<uint8> candidate = improveme;
+    std::vector<uint8_t> candidate = improveme;
     for (int depth = 0;; depth++) {
       const int n = static_cast<int>(candidate.size());
       const int start = DrawStart(n, rc);
@@ -142,7 +142,7 @@ void TryChop(const std::vector<uint8>& improveme, int iters, ArcFour* rc, Candid
   }
 }
 
-void RunApproach(int approach, const std::vector<uint8>& improveme, int iters, ArcFour* rc,
+void RunApproach(int approach, const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                  const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements) {
   if (improveme.empty() || iters <= 0) return;
   switch (approach) {

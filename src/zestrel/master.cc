@@ -1,6 +1,5 @@
 // The master's search: rounds of candidate chunks scored with the futures, the best committed.
 #include <cstdio>
-#include <ctime>
 
 #include "base/check.h"
 #include "base/files.h"
@@ -11,17 +10,6 @@
 #include "zestrel/reports.h"
 #include "zestrel/tuning.h"
 #include "zestrel/zestrel.h"
-
-namespace {
-
-std::string LocalTime(const char* format) {
-  char buf[255];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(buf, sizeof buf, format, std::localtime(&now));
-  return buf;
-}
-
-}  // namespace
 
 void Zestrel::Master(const std::vector<int>& ports) {
   helper_ports_ = ports;
@@ -35,7 +23,7 @@ void Zestrel::Master(const std::vector<int>& ports) {
   for (int round = 0;; round++) {
     motifs_->Checkpoint(static_cast<int>(movie_.size()));
     std::vector<std::string> nextnames;
-    const std::vector<std::vector<uint8>> nexts = RoundNexts(futures, &nextnames);
+    const std::vector<std::vector<uint8_t>> nexts = RoundNexts(futures, &nextnames);
     TakeBestAmong(nexts, nextnames, &futures, true);
     std::fputs(StatusLine(round, static_cast<int>(movie_.size()), rounds_until_backtrack,
                           CheckpointMovenums())
@@ -53,18 +41,18 @@ void Zestrel::OpenLog() {
   log_.flush();
 }
 
-std::vector<std::vector<uint8>> Zestrel::RoundNexts(const std::vector<Future>& futures,
-                                                    std::vector<std::string>* nextnames) {
+std::vector<std::vector<uint8_t>> Zestrel::RoundNexts(const std::vector<Future>& futures,
+                                                      std::vector<std::string>* nextnames) {
   NextMap todo = FutureNexts(futures);
   while (static_cast<int>(todo.size()) < tuning::kNumNexts) {
-    const std::vector<uint8>* motif = motifs_->RandomWeightedMotifNotIn(todo);
+    const std::vector<uint8_t>* motif = motifs_->RandomWeightedMotifNotIn(todo);
     if (motif == nullptr) {
       std::fprintf(stderr, "No more motifs (have %d todo).\n", static_cast<int>(todo.size()));
       break;
     }
     todo.emplace(*motif, "backfill");
   }
-  std::vector<std::vector<uint8>> nexts;
+  std::vector<std::vector<uint8_t>> nexts;
   nextnames->clear();
   for (const auto& [inputs, name] : todo) {
     nexts.push_back(inputs);

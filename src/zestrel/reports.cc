@@ -18,6 +18,15 @@ constexpr double kTickFontSize = 12;
 
 }  // namespace
 
+std::string LocalTime(const char* format) {
+  char buf[255];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(buf, sizeof buf, format, std::localtime(&now));
+  return buf;
+}
+
+int SecondsSince(std::time_t start) { return static_cast<int>(std::time(nullptr) - start); }
+
 double VectorMax(double start, const std::vector<double>& values) {
   double best = start;
   for (double v : values) {
@@ -54,7 +63,7 @@ std::string FuturesReport(const std::vector<Future>& futures) {
     StringAppendF(&out, "<div>%d. len %d/%d. %s %s\n", static_cast<int>(i),
                   static_cast<int>(f.inputs.size()), f.desired_length,
                   f.is_mutant ? "mutant" : "fresh", f.weighted ? "weighted" : "random");
-    for (uint8 input : f.inputs) out += SimpleFM2::InputToColorString(input);
+    for (uint8_t input : f.inputs) out += SimpleFM2::InputToColorString(input);
     out += "</div>\n";
   }
   return out;

@@ -3,6 +3,7 @@
 #ifndef ZESTREL_REPORTS_H_
 #define ZESTREL_REPORTS_H_
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct Scoredist {
 // Every progress and backtrack movie claims this cartridge digest: the player does not check the
 // image against it, and a fixed text keeps the movies comparable between runs.
 inline constexpr char kMovieRomChecksum[] = "base64:AAAAAAAAAAAAAAAAAAAAAA==";
+
+// The present local time in strftime's format, for the log and the console.
+std::string LocalTime(const char* format);
+// Whole seconds from `start` to now, for the console's timings.
+int SecondsSince(std::time_t start);
 
 // The largest of `start` and the values, passing over values that are not numbers.
 double VectorMax(double start, const std::vector<double>& values);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-std::vector<uint8> ExtraFuture(const std::vector<uint8>& next,
-                               const std::vector<std::vector<uint8>>& futures) {
+std::vector<uint8_t> ExtraFuture(const std::vector<uint8_t>& next,
+                                 const std::vector<std::vector<uint8_t>>& futures) {
   if (futures.empty() || next.empty()) return {};
   int32_t total = 0;
-  for (const std::vector<uint8>& future : futures) total += static_cast<int32_t>(future.size());
+  for (const std::vector<uint8_t>& future : futures) total += static_cast<int32_t>(future.size());
   const int len =
       static_cast<int>(static_cast<double>(total) / static_cast<double>(futures.size()));
-  return std::vector<uint8>(std::max(len, 0), next.back());
+  return std::vector<uint8_t>(std::max(len, 0), next.back());
 }
 
 double FutureMeasure::Average() const { return num_inputs > 0 ? integral / num_inputs : 0.0; }

@@ -3,15 +3,15 @@
 #ifndef ZESTREL_SCORING_H_
 #define ZESTREL_SCORING_H_
 
+#include <cstdint>
 #include <vector>
 
-#include "veku/types.h"
 #include "zestrel/tuning.h"
 
 // The future that every candidate is also scored with: its last input held for the futures'
 // average length (truncated). Empty when there are no futures or the candidate has no input.
-std::vector<uint8> ExtraFuture(const std::vector<uint8>& next,
-                               const std::vector<std::vector<uint8>>& futures);
+std::vector<uint8_t> ExtraFuture(const std::vector<uint8_t>& next,
+                                 const std::vector<std::vector<uint8_t>>& futures);
 
 // What one replayed future measured.
 struct FutureMeasure {

@@ -5,6 +5,7 @@
 #include "base/stringprintf.h"
 #include "base/terminal.h"
 #include "emulator/emulator.h"
+#include "net/bytes_field.h"
 #include "objectives/motifs.h"
 #include "objectives/weighted_objectives.h"
 #include "zestrel/improve.h"
@@ -12,15 +13,13 @@
 
 namespace {
 
-std::vector<uint8> Bytes(const std::string& s) { return std::vector<uint8>(s.begin(), s.end()); }
-
 // Replays candidates from the stretch's start on the emulator and compares them with the stretch
 // as played: a candidate must score at least as much along the way, something on its own, and
 // end in a better place.
 class EmulatorJudge : public CandidateJudge {
  public:
-  EmulatorJudge(const WeightedObjectives& objectives, const std::vector<uint8>& start_state,
-                const std::vector<uint8>& end_memory, double end_integral,
+  EmulatorJudge(const WeightedObjectives& objectives, const std::vector<uint8_t>& start_state,
+                const std::vector<uint8_t>& end_memory, double end_integral,
                 InPlaceTerminal* terminal)
       : objectives_(objectives),
         start_state_(start_state),
@@ -28,18 +27,11 @@ class EmulatorJudge : public CandidateJudge {
         end_integral_(end_integral),
         terminal_(terminal) {}
 
-  std::optional<double> Judge(const std::vector<uint8>& candidate, double fraction) override {
+  std::optional<double> Judge(const std::vector<uint8_t>& candidate, double fraction) override {
     Emulator::LoadUncompressed(&start_state_);
-    std::vector<uint8> prev, cur;
-    Emulator::GetMemory(&prev);
-    double new_integral = 0.0;
-    for (uint8 input : candidate) {
-      Emulator::CachingStep(input);
-      Emulator::GetMemory(&cur);
-      new_integral += objectives_.Evaluate(prev, cur);
-      prev.swap(cur);
-    }
-    const double end_gain = objectives_.Evaluate(end_memory_, prev);
+    std::vector<uint8_t> memory;
+    const double new_integral = ReplayIntegral(objectives_, candidate, &memory);
+    const double end_gain = objectives_.Evaluate(end_memory_, memory);
     terminal_->Output(StringPrintf("%2.f%%  Send %f  Snew %f  n-e %f\n", fraction * 100,
                                    end_integral_, new_integral, end_gain));
     if (new_integral >= end_integral_ && new_integral > 0 && end_gain > 0) {
@@ -55,8 +47,8 @@ class EmulatorJudge : public CandidateJudge {
 
  private:
   const WeightedObjectives& objectives_;
-  std::vector<uint8> start_state_;
-  const std::vector<uint8>& end_memory_;
+  std::vector<uint8_t> start_state_;
+  const std::vector<uint8_t>& end_memory_;
   const double end_integral_;
   InPlaceTerminal* terminal_;
 };
@@ -64,11 +56,11 @@ class EmulatorJudge : public CandidateJudge {
 }  // namespace
 
 void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse* response) {
-  const std::vector<uint8> start_state = Bytes(request.start_state());
-  const std::vector<uint8> improveme = Bytes(request.improveme());
-  std::vector<uint8> end_state = Bytes(request.end_state());
+  const std::vector<uint8_t> start_state = AsBytes(request.start_state());
+  const std::vector<uint8_t> improveme = AsBytes(request.improveme());
+  std::vector<uint8_t> end_state = AsBytes(request.end_state());
   Emulator::LoadUncompressed(&end_state);
-  std::vector<uint8> end_memory;
+  std::vector<uint8_t> end_memory;
   Emulator::GetMemory(&end_memory);
   InPlaceTerminal terminal(1);
   Improvements improvements;
@@ -84,7 +76,7 @@ void Zestrel::DoTryImprove(const TryImproveRequest& request, TryImproveResponse*
   const int count = static_cast<int>(improvements.size());
   KeepBest(request.maxbest(), &improvements);
   for (const auto& [score, inputs] : improvements) {
-    response->add_inputs(std::string(inputs.begin(), inputs.end()));
+    response->add_inputs(AsField(inputs));
     response->add_score(score);
   }
   response->set_iters_tried(iters);

@@ -27,16 +27,31 @@ std::string Lookup(const std::map<std::string, std::string>& config, const std::
 
 }  // namespace
 
-Warmup WarmupFrames(const std::vector<uint8>& solution) {
+Warmup WarmupFrames(const std::vector<uint8_t>& solution) {
   CHECK(!solution.empty());
   bool pressed = false;
   for (size_t i = 0; i < solution.size(); i++) {
     pressed = pressed || solution[i] != 0;
-    if (i > 0 && pressed)
+    if (i > 0 && pressed) {
       return Warmup{.frames = static_cast<int>(i) + 1, .skipped = static_cast<int>(i)};
+    }
   }
   const int n = static_cast<int>(solution.size());
   return Warmup{.frames = n, .skipped = n};
+}
+
+double ReplayIntegral(const WeightedObjectives& objectives, const std::vector<uint8_t>& inputs,
+                      std::vector<uint8_t>* end_memory) {
+  std::vector<uint8_t> cur;
+  Emulator::GetMemory(end_memory);
+  double integral = 0.0;
+  for (uint8_t input : inputs) {
+    Emulator::CachingStep(input);
+    Emulator::GetMemory(&cur);
+    integral += objectives.Evaluate(*end_memory, cur);
+    end_memory->swap(cur);
+  }
+  return integral;
 }
 
 Zestrel::Zestrel() : rc_("zestrel") {
@@ -85,7 +100,7 @@ void Zestrel::WarmUp() {
   std::printf("Skipped %ld frames until first keypress/ffwd.\n", static_cast<long>(warmup.skipped));
 }
 
-void Zestrel::Commit(uint8 input, const std::string& subtitle) {
+void Zestrel::Commit(uint8_t input, const std::string& subtitle) {
   Emulator::CachingStep(input);
   movie_.push_back(input);
   subtitles_.push_back(subtitle);
@@ -97,7 +112,7 @@ void Zestrel::Commit(uint8 input, const std::string& subtitle) {
     checkpoints_.push_back(std::move(checkpoint));
   }
   if (length % tuning::kMemoryEvery == 0) {
-    std::vector<uint8> memory;
+    std::vector<uint8_t> memory;
     Emulator::GetMemory(&memory);
     objectives_->Observe(memory);
     memories_.push_back(std::move(memory));
@@ -105,7 +120,7 @@ void Zestrel::Commit(uint8 input, const std::string& subtitle) {
 }
 
 void Zestrel::Rewind(int movenum) {
-  const std::vector<uint8>& movie = movie_;
+  const std::vector<uint8_t>& movie = movie_;
   const std::vector<std::string>& subtitles = subtitles_;
   CHECK(movenum >= 0);
   CHECK(static_cast<size_t>(movenum) < movie.size() && "movenum < movie.size()");

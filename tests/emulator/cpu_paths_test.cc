@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/stringprintf.h"
 #include "support/ines_image.h"
 #include "support/scratch_dir.h"
 
@@ -270,8 +271,8 @@ TEST_P(CpuPathsTest, RandomProgramsLeaveTheSameStateOnBothPaths) {
     const std::string rom = dir.Path("program.nes");
     ASSERT_TRUE(image.WriteTo(rom));
     const std::string report = dir.Path("report.txt");
-    EXPECT_EQ(RunCommand(std::string(ZESTREL_CPU_TWIN_RUNNER) + " " + rom + " " +
-                         std::to_string(kFrames) + " >" + report),
+    EXPECT_EQ(RunCommand(StringPrintf("%s %s %d >%s", ZESTREL_CPU_TWIN_RUNNER, rom.c_str(), kFrames,
+                                      report.c_str())),
               0)
         << "seed " << seed;
     // The runner says whether the board installed a cycle hook; the case must have the one its

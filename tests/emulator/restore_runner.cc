@@ -81,8 +81,9 @@ int Record(const std::string& dir) {
 
   for (int start : Starts()) {
     Emulator::LoadUncompressed(&states[start]);
-    for (int i = 0; i < kDetour; i++)
+    for (int i = 0; i < kDetour; i++) {
       Emulator::Step(static_cast<uint8>(~script[(start + i) % kFrames]));
+    }
     Emulator::LoadUncompressed(&states[start]);
     for (int frame = start; frame < kFrames && frame < start + kRun; frame++) {
       Emulator::Step(script[frame]);

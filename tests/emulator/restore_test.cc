@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/stringprintf.h"
 #include "support/disk_image.h"
 #include "support/ines_image.h"
 #include "support/nsf_image.h"
@@ -235,7 +236,7 @@ const Board kBoards[] = {
 std::string WriteImage(const Board& board, const ScratchDir& dir) {
   switch (board.kind) {
     case Kind::kDisk: {
-      const std::string path = dir.Path("restore.fds");
+      std::string path = dir.Path("restore.fds");
       if (!Util::WriteFileBytes(dir.Path("disksys.rom"),
                                 test_support::DiskBios(test_support::RestoreProgram())) ||
           !Util::WriteFileBytes(path, test_support::DiskImage(2))) {
@@ -281,8 +282,8 @@ TEST_P(RestoreTest, AStateContinuesExactlyAfterALoad) {
   // The runners' own lines go to the test's output; only their verdict is checked here.
   ASSERT_EQ(RunCommand(runner + "record " + rom + " " + dir.Path("") + " >/dev/null"), 0);
   for (int start : kFreshStarts) {
-    EXPECT_EQ(RunCommand(runner + "replay " + rom + " " + dir.Path("") + " " +
-                         std::to_string(start) + " >/dev/null"),
+    EXPECT_EQ(RunCommand(StringPrintf("%sreplay %s %s %d >/dev/null", runner.c_str(), rom.c_str(),
+                                      dir.Path("").c_str(), start)),
               0)
         << "from frame " << start;
   }
@@ -348,8 +349,9 @@ std::vector<Board> UnifSmallChipBoards() {
 
 std::string TestName(const char* board) {
   std::string name;
-  for (const char* c = board; *c != '\0'; ++c)
+  for (const char* c = board; *c != '\0'; ++c) {
     name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  }
   return name;
 }
 

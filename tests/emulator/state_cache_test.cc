@@ -19,8 +19,9 @@ struct FakeConsole {
   static void Load(const State* in) { state = *in; }
   static void Step(uint8 input) {
     frames++;
-    for (size_t i = 0; i < state.size(); i++)
+    for (size_t i = 0; i < state.size(); i++) {
       state[i] = static_cast<uint8>(state[i] * 5 + input + i);
+    }
   }
 };
 

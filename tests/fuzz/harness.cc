@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "support/disk_image.h"
 #include "support/ines_image.h"
 #include "support/nsf_image.h"
+#include "support/scratch_dir.h"
 #include "support/unif_image.h"
 #include "veku/apu/sound.h"
 #include "veku/console/veku.h"
@@ -48,9 +48,7 @@ std::string ScratchPath(const std::string& name) { return ScratchDir() + "/" + n
 
 std::string WriteScratch(const std::string& name, std::span<const uint8> bytes) {
   std::string path = ScratchPath(name);
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  test_support::ScratchDir::WriteBytes(path, bytes);
   return path;
 }
 

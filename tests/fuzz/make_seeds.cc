@@ -18,6 +18,7 @@
 #include "support/disk_image.h"
 #include "support/ines_image.h"
 #include "support/nsf_image.h"
+#include "support/scratch_dir.h"
 #include "support/unif_image.h"
 
 namespace {
@@ -29,9 +30,7 @@ fs::path root;
 
 void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
   fs::create_directories(root / target);
-  std::ofstream(root / target / name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  test_support::ScratchDir::WriteBytes((root / target / name).string(), bytes);
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {

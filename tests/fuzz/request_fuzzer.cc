@@ -23,6 +23,7 @@
 #include "net/framing.h"
 #include "net/request_cache.h"
 #include "net/zerozuro.pb.h"
+#include "support/demo_folder.h"
 #include "veku/state/state.h"
 #include "zestrel/zestrel.h"
 
@@ -40,12 +41,10 @@ void MakePlayerFolder() {
   namespace fs = std::filesystem;
   const std::string dir = fuzz::ScratchPath("player");
   fs::create_directories(dir);
-  fs::copy_file(ZESTREL_DEMO_NES, dir + "/demo.nes", fs::copy_options::overwrite_existing);
-  fs::copy_file(ZESTREL_DEMO_MOVIE, dir + "/scripted.fm2", fs::copy_options::overwrite_existing);
+  if (!test_support::CopyDemo(ZESTREL_DEMO_DIR, dir)) std::abort();
   const auto write = [&](const std::string& name, const std::string& text) {
     fuzz::WriteScratch("player/" + name, Bytes(text.begin(), text.end()));
   };
-  write("config.txt", "game demo\nmovie scripted.fm2\n");
   write("demo.objectives", "1 0 1\n0.5 16 17 18\n2 255\n");
   write("demo.motifs", "1 0 0 0 0\n2 1 1 1 1\n0.5 128 128 2 2\n");
   if (chdir(dir.c_str()) != 0) std::abort();

@@ -140,12 +140,12 @@ class FramingDeathTest : public net_test::SocketTest {};
 
 TEST_F(FramingDeathTest, NullSocketOrMessageStops) {
   HelperRequest request;
-  EXPECT_DEATH(WriteProto(nullptr, request), "framing.h:[0-9]+. Check failed: sock != NULL");
-  EXPECT_DEATH(ReadProto(nullptr, &request), "framing.h:[0-9]+. Check failed: sock != NULL");
+  EXPECT_DEATH(WriteProto(nullptr, request), "framing.h:[0-9]+. Check failed: .*\"sock != NULL\"");
+  EXPECT_DEATH(ReadProto(nullptr, &request), "framing.h:[0-9]+. Check failed: .*\"sock != NULL\"");
   Connection connection;
   Connect(&connection);
   EXPECT_DEATH(ReadProto(connection.server, static_cast<HelperRequest*>(nullptr)),
-               "framing.h:[0-9]+. Check failed: t != NULL");
+               "framing.h:[0-9]+. Check failed: .*\"t != NULL\"");
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST(WeightedObjectivesTest, ScoringByDifferingBytesMatchesTheWalkBitForBit) {
   // twice; their weights are of all magnitudes, so that the order of the sums shows.
   std::vector<std::vector<int>> objectives;
   for (int i = 0; i < 300; i++) {
-    std::vector<int> objective;
     const int length = 1 + static_cast<int>(random() % 4);
+    std::vector<int> objective;
+    objective.reserve(length + 1);
     for (int k = 0; k < length; k++) objective.push_back(location(k == 0 ? 64 : 2048));
     if (i % 17 == 0) objective.push_back(objective[0]);
     objectives.push_back(objective);
@@ -104,8 +105,9 @@ TEST(WeightedObjectivesTest, ScoringByDifferingBytesMatchesTheWalkBitForBit) {
   std::vector<Memory> run;
   Memory m = Ram({});
   for (int frame = 0; frame < 40; frame++) {
-    for (int k = 0; k < 30; k++)
+    for (int k = 0; k < 30; k++) {
       m[location(frame % 2 ? 64 : 2048)] = static_cast<uint8_t>(random());
+    }
     run.push_back(m);
   }
   set.WeightByExamples(run);

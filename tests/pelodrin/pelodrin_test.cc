@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_folder.h"
 #include "support/ines_image.h"
 #include "support/scratch_dir.h"
 
@@ -169,9 +170,7 @@ TEST(PelodrinDemoTest, LearnsTheLevelAndThePosition) {
   std::vector<std::vector<std::string>> outputs;
   for (int run = 0; run < 2; run++) {
     ScratchDir dir;
-    for (const char* file : {"demo.nes", "config.txt", "scripted.fm2"}) {
-      std::filesystem::copy_file(std::string(ZESTREL_DEMO_DIR) + "/" + file, dir.Path(file));
-    }
+    ASSERT_TRUE(test_support::CopyDemo(ZESTREL_DEMO_DIR, dir.Dir().string()));
     const Result result = RunLearner(dir);
     ASSERT_EQ(result.status, 0) << result.err;
     outputs.emplace_back();

@@ -8,6 +8,7 @@ namespace test_support {
 namespace {
 
 constexpr size_t kHeaderBytes = 16;
+constexpr size_t kTrainerBytes = 512;
 constexpr size_t kPrgBank = 8 * 1024;
 constexpr size_t kChrUnit = 1024;
 constexpr size_t kTopBlock = 4 * 1024;
@@ -40,18 +41,10 @@ std::vector<uint8> InesImage::Bytes() const {
   if (recipe_.mirroring == Mirroring::kVertical) flags6 |= kVerticalBit;
   if (recipe_.mirroring == Mirroring::kFourScreen) flags6 |= kFourScreenBit;
   if (recipe_.battery) flags6 |= kBatteryBit;
-  std::vector<uint8> file(kHeaderBytes + prg_.size() + chr_.size(), 0);
-  file[0] = 'N';
-  file[1] = 'E';
-  file[2] = 'S';
-  file[3] = 0x1A;
-  file[4] = static_cast<uint8>(recipe_.prg_kib / 16);
-  file[5] = static_cast<uint8>(recipe_.chr_kib / 8);
-  file[6] = flags6;
-  file[7] = static_cast<uint8>(recipe_.mapper & 0xF0);
-  std::copy(prg_.begin(), prg_.end(), file.begin() + kHeaderBytes);
-  std::copy(chr_.begin(), chr_.end(), file.begin() + kHeaderBytes + prg_.size());
-  return file;
+  std::vector<uint8> data = prg_;
+  data.insert(data.end(), chr_.begin(), chr_.end());
+  return InesFile(static_cast<uint8>(recipe_.prg_kib / 16), static_cast<uint8>(recipe_.chr_kib / 8),
+                  flags6, static_cast<uint8>(recipe_.mapper & 0xF0), data);
 }
 
 bool InesImage::WriteTo(const std::string& path) const {
@@ -61,6 +54,17 @@ bool InesImage::WriteTo(const std::string& path) const {
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+std::vector<uint8> InesFile(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
+                            const std::vector<uint8>& data, bool trainer) {
+  std::vector<uint8> file = {'N', 'E', 'S', 0x1A, prg_units, chr_units, flags6, flags7};
+  file.resize(kHeaderBytes, 0);
+  if (trainer) {
+    for (size_t i = 0; i < kTrainerBytes; ++i) file.push_back(static_cast<uint8>(i * 7 + 1));
+  }
+  file.insert(file.end(), data.begin(), data.end());
+  return file;
 }
 
 std::vector<uint8> RestoreProgram() {

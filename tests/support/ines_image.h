@@ -47,6 +47,11 @@ class InesImage {
   std::vector<uint8> chr_;
 };
 
+// An iNES file from its header fields: the 16-byte header, a 512-byte trainer when asked, then the
+// data (PRG ROM, then CHR ROM) as given. prg_units counts 16 KiB, chr_units 8 KiB.
+std::vector<uint8> InesFile(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
+                            const std::vector<uint8>& data, bool trainer = false);
+
 // The restore test's program: the 4 KiB block assembled at build time.
 std::vector<uint8> RestoreProgram();
 

@@ -79,17 +79,6 @@ char Mirroring() {
   }
 }
 
-std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
-                             const std::vector<uint8>& data, bool trainer) {
-  std::vector<uint8> image = {'N', 'E', 'S', 0x1A, prg_units, chr_units, flags6, flags7,
-                              0,   0,   0,   0,    0,         0,         0,      0};
-  if (trainer) {
-    for (int i = 0; i < 512; ++i) image.push_back(static_cast<uint8>(i * 7 + 1));
-  }
-  image.insert(image.end(), data.begin(), data.end());
-  return image;
-}
-
 void PrintTo(const Mapping& m, std::ostream* os) {
   *os << "prg {";
   for (int b : m.prg) *os << b << " ";

@@ -36,8 +36,4 @@ struct Mapping {
 void PrintTo(const Mapping& m, std::ostream* os);
 Mapping Mapped();
 
-// An iNES file: header, optional 512-byte trainer, then the given data.
-std::vector<uint8> INesImage(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
-                             const std::vector<uint8>& data, bool trainer = false);
-
 #endif  // SUPPORT_NUMBERED_BANKS_H_

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ class ScratchDir {
   }
 
   // The same for bytes, at any path.
-  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  static void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -56,24 +56,24 @@ TEST(Backtrack, ReplacementsAreNamedAfterTheirRequest) {
   const std::vector<Replacement> out = RepliesToReplacements(req, res);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].method, "CHOP-200-chop400.3");
-  EXPECT_EQ(out[0].inputs, (std::vector<uint8>{1, 2}));
+  EXPECT_EQ(out[0].inputs, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(out[0].score, 4.5);
   res.add_score(1.0);
   EXPECT_DEATH(RepliesToReplacements(req, res), "res.score_size\\(\\) == res.inputs_size\\(\\)");
 }
 
 TEST(Backtrack, CandidatesDropDuplicatesOfTheOriginalAndOfEachOther) {
-  const std::vector<uint8> original = {1, 2, 3};
+  const std::vector<uint8_t> original = {1, 2, 3};
   const std::vector<Replacement> replacements = {
       {{1, 2}, 3.0, "CHOP-200-a"},
       {{1, 2, 3}, 2.0, "ABLATION-200-b"},
       {{1, 2}, 1.0, "CHOP-200-c"},
       {{3}, 1.0, "RANDOM-200-d"},
   };
-  std::vector<std::vector<uint8>> nexts;
+  std::vector<std::vector<uint8_t>> nexts;
   std::vector<std::string> names;
   EXPECT_EQ(BacktrackCandidates(original, replacements, &nexts, &names), 2);
-  EXPECT_EQ(nexts, (std::vector<std::vector<uint8>>{{1, 2, 3}, {1, 2}, {3}}));
+  EXPECT_EQ(nexts, (std::vector<std::vector<uint8_t>>{{1, 2, 3}, {1, 2}, {3}}));
   EXPECT_EQ(names, (std::vector<std::string>{"original", "CHOP-200-a", "RANDOM-200-d"}));
 }
 

@@ -10,8 +10,8 @@
 namespace {
 
 // Motifs of a fixed pattern: weighted draws give 1, 2, 3 and uniform ones 9, 9.
-std::vector<uint8> FakeMotif(bool weighted) {
-  return weighted ? std::vector<uint8>{1, 2, 3} : std::vector<uint8>{9, 9};
+std::vector<uint8_t> FakeMotif(bool weighted) {
+  return weighted ? std::vector<uint8_t>{1, 2, 3} : std::vector<uint8_t>{9, 9};
 }
 
 TEST(Futures, InitialFuturesAreFilledToTheirDrawnLengths) {
@@ -39,23 +39,23 @@ TEST(Futures, FillDrawsAgainAfterAnEmptyMotif) {
   std::vector<Future> futures = {{.inputs = {7}, .weighted = true, .desired_length = 4}};
   int draws = 0;
   FillFutures(&futures, [&](bool) {
-    return ++draws == 1 ? std::vector<uint8>{} : std::vector<uint8>{5, 6};
+    return ++draws == 1 ? std::vector<uint8_t>{} : std::vector<uint8_t>{5, 6};
   });
-  EXPECT_EQ(futures[0].inputs, (std::vector<uint8>{7, 5, 6, 5}));
+  EXPECT_EQ(futures[0].inputs, (std::vector<uint8_t>{7, 5, 6, 5}));
   EXPECT_EQ(draws, 3);
 }
 
 TEST(Futures, ChopTakesTheCommittedChunkOff) {
   std::vector<Future> futures = {{.inputs = {1, 2, 3, 4}}, {.inputs = {1, 2, 3}}, {.inputs = {}}};
   ChopFutures(&futures, 3);
-  EXPECT_EQ(futures[0].inputs, std::vector<uint8>{4});
+  EXPECT_EQ(futures[0].inputs, std::vector<uint8_t>{4});
   EXPECT_TRUE(futures[1].inputs.empty());
   EXPECT_TRUE(futures[2].inputs.empty());
 }
 
 TEST(Futures, DropRemovesTheLargestTotalsMovingTheLastIntoPlace) {
-  std::vector<Future> futures;
-  for (int i = 0; i < 5; i++) futures.push_back({.inputs = {static_cast<uint8>(i)}});
+  std::vector<Future> futures(5);
+  for (int i = 0; i < 5; i++) futures[i].inputs = {static_cast<uint8_t>(i)};
   // The second and third share the largest total: the first of them goes first.
   std::vector<double> totals = {1.0, 5.0, 5.0, 2.0, 3.0};
   DropFutures(&futures, &totals, 1);
@@ -74,7 +74,7 @@ TEST(Futures, DropRemovesTheLargestTotalsMovingTheLastIntoPlace) {
 
 TEST(Futures, DualizeSwapsOppositeButtons) {
   struct Case {
-    uint8 in, out;
+    uint8_t in, out;
   };
   const Case kCases[] = {
       {0x80, 0x40},  // right becomes left
@@ -83,15 +83,15 @@ TEST(Futures, DualizeSwapsOppositeButtons) {
       {0xFF, 0xFF}, {0x00, 0x00},
   };
   for (const Case& c : kCases) {
-    std::vector<uint8> v = {c.in};
+    std::vector<uint8_t> v = {c.in};
     Dualize(&v, 0, 1);
     EXPECT_EQ(v[0], c.out) << int{c.in};
     Dualize(&v, 0, 1);
     EXPECT_EQ(v[0], c.in) << "its own inverse";
   }
-  std::vector<uint8> v = {0x80, 0x80, 0x80};
+  std::vector<uint8_t> v = {0x80, 0x80, 0x80};
   Dualize(&v, 1, 1);
-  EXPECT_EQ(v, (std::vector<uint8>{0x80, 0x40, 0x80}));
+  EXPECT_EQ(v, (std::vector<uint8_t>{0x80, 0x40, 0x80}));
   Dualize(&v, 3, 0);
   EXPECT_DEATH(Dualize(&v, 2, 2), "Check failed: .*\\(start \\+ len\\) <= v->size\\(\\)");
 }
@@ -108,8 +108,9 @@ TEST(Futures, MutantsKeepTheParentsFirstHalf) {
       {"long parent is cut to half its desired length", 300, 300, 150},
   };
   for (const Case& c : kCases) {
-    Future parent{
-        .inputs = std::vector<uint8>(c.held, 0x81), .weighted = true, .desired_length = c.desired};
+    Future parent{.inputs = std::vector<uint8_t>(c.held, 0x81),
+                  .weighted = true,
+                  .desired_length = c.desired};
     std::vector<Future> futures = {parent};
     ArcFour rc("mutants");
     AddMutants(&futures, 0, 7, &rc);
@@ -125,7 +126,7 @@ TEST(Futures, MutantsKeepTheParentsFirstHalf) {
       EXPECT_EQ(f.desired_length, c.desired);
       ASSERT_EQ(static_cast<int>(f.inputs.size()), c.mutant_length) << c.name;
       for (int j = 0; j < c.mutant_length; j++) {
-        const uint8 expected = j < c.held ? (mirror ? 0x42 : 0x81) : 0;
+        const uint8_t expected = j < c.held ? (mirror ? 0x42 : 0x81) : 0;
         EXPECT_EQ(f.inputs[j], expected) << c.name << " mutant " << m << " input " << j;
       }
     }
@@ -151,14 +152,14 @@ TEST(Futures, RefillAddsWeightedFuturesWhileTooFewAreLeft) {
 }
 
 TEST(Futures, NextsComeFromTheFuturesFirstChunks) {
-  const std::vector<uint8> a(12, 1), b(10, 2), too_short(9, 0);
-  std::vector<uint8> a_too = a;
+  const std::vector<uint8_t> a(12, 1), b(10, 2), too_short(9, 0);
+  std::vector<uint8_t> a_too = a;
   a_too.back() = 7;  // differs only after the first ten
   const NextMap nexts =
       FutureNexts({{.inputs = too_short}, {.inputs = b}, {.inputs = a}, {.inputs = a_too}});
   ASSERT_EQ(nexts.size(), 2u);
   // Ordered byte by byte, named after the first future that starts with the chunk.
-  EXPECT_EQ(nexts.begin()->first, std::vector<uint8>(10, 1));
+  EXPECT_EQ(nexts.begin()->first, std::vector<uint8_t>(10, 1));
   EXPECT_EQ(nexts.begin()->second, "ftr-2");
   EXPECT_EQ(std::next(nexts.begin())->second, "ftr-1");
 }

@@ -13,7 +13,7 @@ namespace {
 class FakeJudge : public CandidateJudge {
  public:
   explicit FakeJudge(int bar) : bar_(bar) {}
-  std::optional<double> Judge(const std::vector<uint8>& candidate, double fraction) override {
+  std::optional<double> Judge(const std::vector<uint8_t>& candidate, double fraction) override {
     seen.push_back(candidate);
     fractions.push_back(fraction);
     const int sum = std::accumulate(candidate.begin(), candidate.end(), 0);
@@ -22,7 +22,7 @@ class FakeJudge : public CandidateJudge {
   }
   void Announce(const std::string& line) override { lines.push_back(line); }
 
-  std::vector<std::vector<uint8>> seen;
+  std::vector<std::vector<uint8_t>> seen;
   std::vector<double> fractions;
   std::vector<std::string> lines;
 
@@ -32,11 +32,11 @@ class FakeJudge : public CandidateJudge {
 
 TEST(Improve, TryDualizeAndReverseTriesTheMirrorThenItsReversal) {
   // a b c d e f with the span c d e.
-  const std::vector<uint8> start = {0x01, 0x02, 0x04, 0x10, 0x40, 0x80};
-  const std::vector<uint8> mirrored = {0x01, 0x02, 0x08, 0x20, 0x80, 0x80};
-  const std::vector<uint8> reversed = {0x01, 0x02, 0x80, 0x20, 0x08, 0x80};
+  const std::vector<uint8_t> start = {0x01, 0x02, 0x04, 0x10, 0x40, 0x80};
+  const std::vector<uint8_t> mirrored = {0x01, 0x02, 0x08, 0x20, 0x80, 0x80};
+  const std::vector<uint8_t> reversed = {0x01, 0x02, 0x80, 0x20, 0x08, 0x80};
   for (bool keep : {false, true}) {
-    std::vector<uint8> v = start;
+    std::vector<uint8_t> v = start;
     FakeJudge judge(0);
     Improvements found;
     TryDualizeAndReverse(&judge, 0.5, &v, 2, 3, &found, keep);
@@ -51,8 +51,8 @@ TEST(Improve, TryDualizeAndReverseTriesTheMirrorThenItsReversal) {
 }
 
 TEST(Improve, RandomBuildsCandidatesOfTheStretchsLength) {
-  const std::vector<uint8> improveme(25, 0);
-  const std::vector<uint8> motif = {1, 2, 3, 4, 5, 6, 7};
+  const std::vector<uint8_t> improveme(25, 0);
+  const std::vector<uint8_t> motif = {1, 2, 3, 4, 5, 6, 7};
   FakeJudge judge(1000);
   Improvements found;
   ArcFour rc("seed");
@@ -69,22 +69,22 @@ TEST(Improve, RandomBuildsCandidatesOfTheStretchsLength) {
 }
 
 TEST(Improve, OppositesMirrorTheWholeThenTheFirstHalfBack) {
-  const std::vector<uint8> improveme = {0x80, 0x80, 0x80, 0x80, 0x01};
+  const std::vector<uint8_t> improveme = {0x80, 0x80, 0x80, 0x80, 0x01};
   FakeJudge judge(1000);
   Improvements found;
   ArcFour rc("opp");
   TryOpposites(improveme, 3, &rc, &judge, &found);
   // Two tests per call: the two fixed calls, then one per attempt.
   ASSERT_EQ(judge.seen.size(), 2u * (2 + 3));
-  EXPECT_EQ(judge.seen[0], (std::vector<uint8>{0x40, 0x40, 0x40, 0x40, 0x02}));
-  EXPECT_EQ(judge.seen[2], (std::vector<uint8>{0x80, 0x80, 0x40, 0x40, 0x02}));
+  EXPECT_EQ(judge.seen[0], (std::vector<uint8_t>{0x40, 0x40, 0x40, 0x40, 0x02}));
+  EXPECT_EQ(judge.seen[2], (std::vector<uint8_t>{0x80, 0x80, 0x40, 0x40, 0x02}));
   for (const auto& c : judge.seen) EXPECT_EQ(c.size(), improveme.size());
   EXPECT_EQ(judge.fractions[4], 0.0);
   EXPECT_DOUBLE_EQ(judge.fractions[6], 1.0 / 3);
 }
 
 TEST(Improve, AblationOnlyReleasesButtonsAndSkipsUnchangedCandidates) {
-  const std::vector<uint8> improveme(40, 0xC3);
+  const std::vector<uint8_t> improveme(40, 0xC3);
   FakeJudge judge(0);
   Improvements found;
   ArcFour rc("abl");
@@ -108,7 +108,7 @@ TEST(Improve, ChopSpendsOneAttemptPerEvaluation) {
   // left): the cuts go deeper, each new improvement using up an attempt of its own.
   const Case kCases[] = {{"never improves", 100000}, {"improves while inputs are left", 0}};
   for (const Case& c : kCases) {
-    const std::vector<uint8> improveme(60, 1);
+    const std::vector<uint8_t> improveme(60, 1);
     FakeJudge judge(c.bar);
     Improvements found;
     ArcFour rc("chop");
@@ -132,12 +132,12 @@ TEST(Improve, ChopSpendsOneAttemptPerEvaluation) {
 }
 
 TEST(Improve, NothingToVaryFindsNothing) {
-  const std::vector<uint8> motif = {1};
+  const std::vector<uint8_t> motif = {1};
   for (int approach : {TryImproveRequest::RANDOM, TryImproveRequest::OPPOSITES,
                        TryImproveRequest::ABLATION, TryImproveRequest::CHOP}) {
     for (auto [improveme, iters] :
-         {std::pair{std::vector<uint8>{}, 10}, std::pair{std::vector<uint8>{1, 2, 3}, 0},
-          std::pair{std::vector<uint8>{1, 2, 3}, -5}}) {
+         {std::pair{std::vector<uint8_t>{}, 10}, std::pair{std::vector<uint8_t>{1, 2, 3}, 0},
+          std::pair{std::vector<uint8_t>{1, 2, 3}, -5}}) {
       FakeJudge judge(-1);
       Improvements found;
       ArcFour rc("x");
@@ -153,7 +153,7 @@ TEST(Improve, KeepBestCutsToTheHighestScoresKeepingTiesInOrder) {
   auto make = [](std::vector<double> scores) {
     Improvements out;
     for (size_t i = 0; i < scores.size(); i++) {
-      out.emplace_back(scores[i], std::vector<uint8>{static_cast<uint8>(i)});
+      out.emplace_back(scores[i], std::vector<uint8_t>{static_cast<uint8_t>(i)});
     }
     return out;
   };

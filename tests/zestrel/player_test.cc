@@ -16,7 +16,7 @@ using test_support::ScratchDir;
 
 TEST(Warmup, CommitsUpToTheFirstPressAndAtLeastTwoFrames) {
   const struct {
-    std::vector<uint8> movie;
+    std::vector<uint8_t> movie;
     int frames;
     int skipped;
   } kCases[] = {
@@ -66,7 +66,7 @@ TEST(Player, CommitsCheckpointsAndRewinds) {
   EXPECT_NE(out.find("Skipped 2 frames until first keypress/ffwd.\n"), std::string::npos) << out;
 
   EXPECT_EQ(zestrel.warmup_end(), 3);
-  EXPECT_EQ(zestrel.movie(), (std::vector<uint8>{0, 0, 1}));
+  EXPECT_EQ(zestrel.movie(), (std::vector<uint8_t>{0, 0, 1}));
   EXPECT_EQ(zestrel.subtitles(), std::vector<std::string>(3, "warmup"));
   EXPECT_TRUE(zestrel.checkpoints().empty());
   EXPECT_TRUE(zestrel.memories().empty());

@@ -7,17 +7,17 @@ namespace {
 TEST(Scoring, ExtraFutureHoldsTheLastInputForTheAverageLength) {
   struct Case {
     const char* name;
-    std::vector<uint8> next;
-    std::vector<std::vector<uint8>> futures;
-    std::vector<uint8> extra;
+    std::vector<uint8_t> next;
+    std::vector<std::vector<uint8_t>> futures;
+    std::vector<uint8_t> extra;
   };
   const Case kCases[] = {
       {"average length truncated",
        {1, 2, 0x80},
-       {std::vector<uint8>(50), std::vector<uint8>(51)},
-       std::vector<uint8>(50, 0x80)},
+       {std::vector<uint8_t>(50), std::vector<uint8_t>(51)},
+       std::vector<uint8_t>(50, 0x80)},
       {"no futures", {1, 2}, {}, {}},
-      {"no candidate input to hold", {}, {std::vector<uint8>(50)}, {}},
+      {"no candidate input to hold", {}, {std::vector<uint8_t>(50)}, {}},
       {"futures without inputs", {3}, {{}, {}}, {}},
   };
   for (const Case& c : kCases) EXPECT_EQ(ExtraFuture(c.next, c.futures), c.extra) << c.name;

@@ -84,12 +84,24 @@ void RenderAll() {
   DoPCM();
 }
 
+bool ChannelEnabled(int channel) { return apu.EnabledChannels & (1 << channel); }
+
+// The channel's length counter from bits 7-3 of its fourth register.
+void LoadLength(int channel, uint8 value) {
+  apu.lengthcount[channel] = lengthtable[(value >> 3) & 0x1F];
+}
+
+// A length counter counts down to 0 unless its channel's halt bit is set.
+void ClockLength(int channel, bool halted) {
+  if (apu.lengthcount[channel] > 0 && !halted) --apu.lengthcount[channel];
+}
+
 // Half-frame clock: length counters and sweeps.
 void ClockLengthsAndSweeps() {
-  if (apu.lengthcount[2] > 0 && !(apu.PSG[8] & kLinearControl)) --apu.lengthcount[2];
-  if (apu.lengthcount[3] > 0 && !(apu.PSG[12] & kLengthHalt)) --apu.lengthcount[3];
+  ClockLength(2, apu.PSG[8] & kLinearControl);
+  ClockLength(3, apu.PSG[12] & kLengthHalt);
   for (int x = 0; x < 2; ++x) {
-    if (apu.lengthcount[x] > 0 && !(apu.PSG[4 * x] & kLengthHalt)) --apu.lengthcount[x];
+    ClockLength(x, apu.PSG[4 * x] & kLengthHalt);
     if (!apu.sweepon[x]) continue;
     if (apu.SweepCount[x] > 0) --apu.SweepCount[x];
     if (apu.SweepCount[x] != 0) continue;
@@ -170,9 +182,9 @@ void SetEnvelopeControl(EnvUnit& env, uint8 value) {
 
 // $4003/$4007: length load (only while enabled), period high bits, sweep and envelope restart.
 void SQReload(int x, uint8 value) {
-  if (apu.EnabledChannels & (1 << x)) {
+  if (ChannelEnabled(x)) {
     RenderPulse(x);
-    apu.lengthcount[x] = lengthtable[(value >> 3) & 0x1F];
+    LoadLength(x, value);
   }
   apu.sweepon[x] = apu.PSG[4 * x + 1] & kSweepEnable;
   apu.curfreq[x] = apu.PSG[4 * x + 2] | ((value & 7) << 8);
@@ -207,7 +219,7 @@ void Write_PSG(uint32 address, uint8 value) {
       break;
     case 0xB:
       DoTriangle();
-      if (apu.EnabledChannels & 0x04) apu.lengthcount[2] = lengthtable[(value >> 3) & 0x1F];
+      if (ChannelEnabled(2)) LoadLength(2, value);
       apu.TriMode = 1;
       break;
     case 0xC:
@@ -219,7 +231,7 @@ void Write_PSG(uint32 address, uint8 value) {
       break;
     case 0xF:
       DoNoise();
-      if (apu.EnabledChannels & 0x08) apu.lengthcount[3] = lengthtable[(value >> 3) & 0x1F];
+      if (ChannelEnabled(3)) LoadLength(3, value);
       apu.EnvUnits[2].restart = 1;
       break;
     default:  // $4008, $4009, $400D: only the copy

@@ -123,8 +123,8 @@ uint8 Scale(uint8 component, uint16 multiplier) {
 }
 
 void WritePalette() {
-  for (uint8 i = 0; i < kUnvPalette.size(); ++i) {
-    VEKUD_SetPalette(i, kUnvPalette[i].r, kUnvPalette[i].g, kUnvPalette[i].b);
+  for (size_t i = 0; i < kUnvPalette.size(); ++i) {
+    VEKUD_SetPalette(static_cast<uint8>(i), kUnvPalette[i].r, kUnvPalette[i].g, kUnvPalette[i].b);
   }
   if (IsNsf() || !palo) return;
   for (uint8 i = 0; i < 64; ++i) {

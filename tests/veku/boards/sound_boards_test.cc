@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/cart_machine.h"
+#include "support/ines_image.h"
 #include "support/numbered_banks.h"
 #include "veku/apu/chips/fme7_sound.h"
 #include "veku/apu/chips/vrc7_sound.h"
@@ -20,6 +21,8 @@
 #include "veku/ppu/ppu.h"
 
 namespace {
+
+using test_support::InesFile;
 
 constexpr uint32 K = 1024;
 
@@ -39,7 +42,7 @@ class SoundBoardTest : public ::testing::Test {
     std::vector<uint8> data = NumberedPrg(256 * K);
     const std::vector<uint8> chr = NumberedChr(chr_units * 8 * K);
     data.insert(data.end(), chr.begin(), chr.end());
-    const std::vector<uint8> image = INesImage(
+    const std::vector<uint8> image = InesFile(
         16, chr_units, static_cast<uint8>(flags6 | (mapper & 15) << 4), mapper & 0xF0, data);
     VEKUFILE* fp = machine::OpenImage(image);
     int loaded = 0;

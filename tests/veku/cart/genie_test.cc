@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <utility>
 #include <vector>
 
 #include "support/cart_machine.h"
+#include "support/ines_image.h"
 #include "support/numbered_banks.h"
 #include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
@@ -27,11 +27,11 @@ std::vector<uint8> RawImage() {
 }
 
 std::vector<uint8> HeaderedImage() {
-  std::vector<uint8> image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (uint32 i = 0; i < 0x1000; ++i) image.push_back(ProgramByte(i));
-  image.resize(image.size() + 0x3000, 0);
-  for (uint32 i = 0; i < 0x100; ++i) image.push_back(PatternByte(i));
-  return image;
+  std::vector<uint8> data;
+  for (uint32 i = 0; i < 0x1000; ++i) data.push_back(ProgramByte(i));
+  data.resize(data.size() + 0x3000, 0);
+  for (uint32 i = 0; i < 0x100; ++i) data.push_back(PatternByte(i));
+  return test_support::InesFile(1, 1, 0, 0, data);
 }
 
 class GenieTest : public ::testing::Test {
@@ -51,9 +51,7 @@ class GenieTest : public ::testing::Test {
   void TearDown() override { CloseGenie(); }
 
   void WriteImage(const std::vector<uint8>& image) {
-    std::ofstream out(dir_ / "gg.rom", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()),
-              static_cast<std::streamsize>(image.size()));
+    test_support::ScratchDir::WriteBytes((dir_ / "gg.rom").string(), image);
   }
 
   // Power-on as the console runs it: the Game Genie first, then the default map and the board.

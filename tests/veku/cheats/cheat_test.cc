@@ -12,6 +12,7 @@
 
 #include "support/cart_machine.h"
 #include "support/cheat_list.h"
+#include "support/ines_image.h"
 #include "support/scratch_dir.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
@@ -389,7 +390,6 @@ TEST_F(CheatTest, PagesAreDroppedAtClose) {
 
 // A running program reads the substituted value: an NROM game reads $C100 into $00 each loop.
 TEST_F(CheatTest, RunningProgramReadsTheCheat) {
-  std::vector<uint8> image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   std::vector<uint8> prg(16384, 0xEA);
   const std::vector<uint8> loop = {0xAD, 0x00, 0xC1, 0x85, 0x00, 0x4C, 0x00, 0xC0};
   std::copy(loop.begin(), loop.end(), prg.begin());
@@ -398,8 +398,8 @@ TEST_F(CheatTest, RunningProgramReadsTheCheat) {
     prg[v] = 0x00;
     prg[v + 1] = 0xC0;
   }
-  image.insert(image.end(), prg.begin(), prg.end());
-  image.resize(image.size() + 8192, 0);
+  prg.resize(prg.size() + 8192, 0);  // and 8 KiB of patterns, all zero
+  const std::vector<uint8> image = test_support::InesFile(1, 1, 0, 0, prg);
   const std::string path = (dir_ / "game.nes").string();
   test_support::ScratchDir::WriteBytes(path, image);
   // Lower-case digits, as the file is written: "SC1..." would read as a compare prefix.

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/ines_image.h"
+#include "support/scratch_dir.h"
 #include "veku/apu/sound.h"
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
@@ -28,7 +29,6 @@ using Bytes = std::vector<uint8>;
 // A one-bank NROM image whose program at $C000 is the given code, followed by a jump back to
 // its start; every vector points at the program.
 Bytes NromImage(const Bytes& loop) {
-  Bytes image = {'N', 'E', 'S', 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   Bytes prg(16384, 0xEA);
   std::copy(loop.begin(), loop.end(), prg.begin());
   const Bytes jump = {0x4C, 0x00, 0xC0};  // JMP $C000
@@ -37,9 +37,8 @@ Bytes NromImage(const Bytes& loop) {
     prg[v] = 0x00;
     prg[v + 1] = 0xC0;
   }
-  image.insert(image.end(), prg.begin(), prg.end());
-  image.resize(image.size() + 8192, 0);
-  return image;
+  prg.resize(prg.size() + 8192, 0);  // and 8 KiB of patterns, all zero
+  return test_support::InesFile(1, 1, 0, 0, prg);
 }
 
 const Bytes kPolls = {0xAD, 0x16, 0x40};  // LDA $4016
@@ -79,10 +78,8 @@ class ConsoleTest : public testing::Test {
   }
 
   std::string Write(const char* name, const Bytes& data) const {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data.data()),
-               static_cast<std::streamsize>(data.size()));
+    std::string path = (dir_ / name).string();
+    test_support::ScratchDir::WriteBytes(path, data);
     return path;
   }
 
@@ -208,16 +205,18 @@ TEST_F(ConsoleTest, ARestoredStateContinuesExactly) {
     EXPECT_TRUE(VEKUSS_SaveRAW(&state));
     return state;
   };
+  constexpr int kSteps = 12;
   std::vector<Bytes> states;  // states[f]: after frame f
+  states.reserve(kSteps);
   Bytes start;
   ASSERT_TRUE(VEKUSS_SaveRAW(&start));
-  for (int f = 0; f < 12; ++f) states.push_back(step(f));
+  for (int f = 0; f < kSteps; ++f) states.push_back(step(f));
   for (int from : {-1, 0, 1, 2, 7}) {
     pads_ = 0xFF;
     Frames(3);  // somewhere else entirely
     Bytes saved = from < 0 ? start : states[from];
     ASSERT_TRUE(VEKUSS_LoadRAW(&saved)) << from;
-    for (int f = from + 1; f < 12; ++f) ASSERT_EQ(step(f), states[f]) << from << " to " << f;
+    for (int f = from + 1; f < kSteps; ++f) ASSERT_EQ(step(f), states[f]) << from << " to " << f;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/cart_machine.h"
+#include "support/ines_image.h"
 #include "support/numbered_banks.h"
 #include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
@@ -21,6 +22,8 @@
 #include "veku/utils/memory.h"
 
 namespace {
+
+using test_support::InesFile;
 
 constexpr uint32 kPrg = 16384;
 constexpr uint32 kChr = 8192;
@@ -65,7 +68,7 @@ class INesTest : public ::testing::Test {
 };
 
 TEST_F(INesTest, NotAnINesImage) {
-  std::vector<uint8> image = INesImage(1, 1, 0, 0, {});
+  std::vector<uint8> image = InesFile(1, 1, 0, 0, {});
   EXPECT_EQ(Load({image.begin(), image.begin() + 15}), 0);
   image[3] = 0x1B;
   EXPECT_EQ(Load(image), 0);
@@ -74,7 +77,7 @@ TEST_F(INesTest, NotAnINesImage) {
 }
 
 TEST_F(INesTest, HeaderWithNothingAfterItLoadsAsFilledBuffers) {
-  ASSERT_EQ(Load(INesImage(1, 1, 0, 0, {})), 1);
+  ASSERT_EQ(Load(InesFile(1, 1, 0, 0, {})), 1);
   const std::vector<uint8> ff(kPrg + kChr, 0xFF);
   EXPECT_EQ(iNESGameCRC32, static_cast<uint32>(crc32(0, ff.data(), ff.size())));
   EXPECT_EQ(ROM[kPrg - 1], 0xFF);
@@ -90,7 +93,7 @@ TEST_F(INesTest, HeaderWithNothingAfterItLoadsAsFilledBuffers) {
 }
 
 TEST_F(INesTest, ZeroPrgCountMeans256Units) {
-  ASSERT_EQ(Load(INesImage(0, 0, 0, 0, {})), 1);
+  ASSERT_EQ(Load(InesFile(0, 0, 0, 0, {})), 1);
   EXPECT_EQ(ROM_size, 256u);
   EXPECT_EQ(PRGsize[0], 256 * kPrg);
 }
@@ -99,19 +102,19 @@ TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
   std::vector<uint8> data = NumberedPrg(3 * kPrg);
   data.resize(3 * kPrg + kPrg, 0x11);  // the first 16 KiB after the PRG ROM
   data.resize(3 * kPrg + 2 * kPrg, 0x22);
-  ASSERT_EQ(Load(INesImage(3, 2, 0x20, 0, data)), 1);
+  ASSERT_EQ(Load(InesFile(3, 2, 0x20, 0, data)), 1);
   EXPECT_EQ(ROM_size, 4u);
   EXPECT_EQ(ROM[3 * kPrg], 0x11);
   EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
   EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
 
   // Mapper 228 reads the header's own count.
-  EXPECT_EQ(Load(INesImage(3, 2, 0x40, 0xE0, data)), 1);
+  EXPECT_EQ(Load(InesFile(3, 2, 0x40, 0xE0, data)), 1);
   EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
 }
 
 TEST_F(INesTest, FourScreen) {
-  ASSERT_EQ(Load(INesImage(1, 1, 0x09, 0, {})), 1);
+  ASSERT_EQ(Load(InesFile(1, 1, 0x09, 0, {})), 1);
   EXPECT_NE(output_.out.find(" Mirroring: None (Four-screen)\n"), std::string::npos);
   EXPECT_TRUE(Registered("EXNR"));
   EXPECT_EQ(Mirroring(), 'F');
@@ -119,7 +122,7 @@ TEST_F(INesTest, FourScreen) {
 }
 
 TEST_F(INesTest, TextInTheHeaderTailIsCleared) {
-  std::vector<uint8> image = INesImage(2, 1, 0x20, 0, {});
+  std::vector<uint8> image = InesFile(2, 1, 0x20, 0, {});
   const char kText[] = "Any Tool";
   std::copy(kText, kText + 9, image.begin() + 7);
   ASSERT_EQ(Load(image), 1);
@@ -127,7 +130,7 @@ TEST_F(INesTest, TextInTheHeaderTailIsCleared) {
   for (int i = 7; i < 16; ++i) EXPECT_EQ(head[i], 0) << i;
 
   // A real high nibble followed by zeros is no text.
-  ASSERT_EQ(Load(INesImage(2, 1, 0x20, 0x40, {})), 1);
+  ASSERT_EQ(Load(InesFile(2, 1, 0x20, 0x40, {})), 1);
   EXPECT_EQ(MapperNo, 66);
 }
 
@@ -142,14 +145,14 @@ TEST_F(INesTest, VideoSystemFromTheBaseName) {
   };
   for (const auto& c : kCases) {
     FSettings.pal = 7;  // left as it was unless the loader chooses
-    ASSERT_EQ(Load(INesImage(1, 1, 0, 0, {}), c.name, c.flag), 1);
+    ASSERT_EQ(Load(InesFile(1, 1, 0, 0, {}), c.name, c.flag), 1);
     EXPECT_EQ(FSettings.pal, c.expected < 0 ? 7 : c.expected) << c.name;
   }
   FSettings.pal = 0;
 }
 
 TEST_F(INesTest, MapperWithoutAnyBoardLoadsWithTheDefaultLayout) {
-  ASSERT_EQ(Load(INesImage(4, 1, 0xF0, 0xF0, NumberedPrg(4 * kPrg))), 1);
+  ASSERT_EQ(Load(InesFile(4, 1, 0xF0, 0xF0, NumberedPrg(4 * kPrg))), 1);
   EXPECT_EQ(MapperNo, 255);
   Power();
   EXPECT_NE(output_.err.find("iNES mapper #255 is not supported at all."), std::string::npos);
@@ -160,7 +163,7 @@ TEST_F(INesTest, MapperWithoutAnyBoardLoadsWithTheDefaultLayout) {
 }
 
 TEST_F(INesTest, OldStyleStateAndTheMappingItDoesNotReapply) {
-  ASSERT_EQ(Load(INesImage(4, 0, 0xF1, 0xF0, NumberedPrg(4 * kPrg))), 1);
+  ASSERT_EQ(Load(InesFile(4, 0, 0xF1, 0xF0, NumberedPrg(4 * kPrg))), 1);
   Power();
   const std::vector<std::string> expected = {"WRAM", "CHRR", "MPBY", "MIRR", "IRQC", "IQL1",
                                              "IRQA", "PBL",  "CBL0", "CBL1", "CBL2", "CBL3",
@@ -185,7 +188,7 @@ TEST_F(INesTest, OldStyleBoardTagsStayApartFromTheLoaders) {
     SCOPED_TRACE(flags6);
     const uint8 flags7 = flags6 == 0 ? 0x40 : 0xA0;
     ASSERT_EQ(
-        Load(INesImage(4, 2, flags6, flags7, Concat(NumberedPrg(4 * kPrg), NumberedChr(2 * kChr)))),
+        Load(InesFile(4, 2, flags6, flags7, Concat(NumberedPrg(4 * kPrg), NumberedChr(2 * kChr)))),
         1);
     Power();
     const std::vector<std::string> tags = machine::Tags();
@@ -195,13 +198,13 @@ TEST_F(INesTest, OldStyleBoardTagsStayApartFromTheLoaders) {
 }
 
 TEST_F(INesTest, ChrRamForBoardTableBoards) {
-  ASSERT_EQ(Load(INesImage(2, 0, 0xD0, 0, {})), 1);  // CPROM
+  ASSERT_EQ(Load(InesFile(2, 0, 0xD0, 0, {})), 1);  // CPROM
   ASSERT_TRUE(Registered("CHRR"));
   EXPECT_EQ(machine::Find("CHRR").size, 16384u);
   EXPECT_EQ(CHRRAMSize, 16384);
   EXPECT_EQ(UNIFchrrama, VROM);
 
-  ASSERT_EQ(Load(INesImage(2, 0, 0x20, 0, {})), 1);  // UNROM
+  ASSERT_EQ(Load(InesFile(2, 0, 0x20, 0, {})), 1);  // UNROM
   EXPECT_EQ(machine::Find("CHRR").size, 8192u);
   EXPECT_EQ(VROM[4], 0xFF);  // the power-on pattern
   Power();
@@ -210,7 +213,7 @@ TEST_F(INesTest, ChrRamForBoardTableBoards) {
 
 TEST_F(INesTest, Trainer) {
   // Onto the work RAM of a board that has it at $7000...
-  ASSERT_EQ(Load(INesImage(2, 1, 0x04, 0, {}, /*trainer=*/true)), 1);
+  ASSERT_EQ(Load(InesFile(2, 1, 0x04, 0, {}, /*trainer=*/true)), 1);
   std::vector<uint8> trainer(trainerpoo, trainerpoo + 512);
   const uint32 crc = iNESGameCRC32;
   const std::vector<uint8> md5(iNESCart.imageMd5, iNESCart.imageMd5 + 16);
@@ -218,19 +221,19 @@ TEST_F(INesTest, Trainer) {
   for (uint32 i = 0; i < 512; ++i) ASSERT_EQ(ARead[0x7000 + i](0x7000 + i), trainer[i]) << i;
 
   // ...or served by its own reader on one without.
-  ASSERT_EQ(Load(INesImage(2, 1, 0x24, 0, {}, true)), 1);
+  ASSERT_EQ(Load(InesFile(2, 1, 0x24, 0, {}, true)), 1);
   Power();
   EXPECT_EQ(ARead[0x71FF](0x71FF), trainer[511]);
   EXPECT_EQ(ARead[0x7000](0x7000), trainer[0]);
 
   // The trainer is not part of the image keys.
-  ASSERT_EQ(Load(INesImage(2, 1, 0x00, 0, {})), 1);
+  ASSERT_EQ(Load(InesFile(2, 1, 0x00, 0, {})), 1);
   EXPECT_EQ(iNESGameCRC32, crc);
   EXPECT_EQ(std::vector<uint8>(iNESCart.imageMd5, iNESCart.imageMd5 + 16), md5);
 }
 
 TEST_F(INesTest, OldInterfaceChrRamBanks) {
-  ASSERT_EQ(Load(INesImage(1, 0, 0xF0, 0xF0, {})), 1);
+  ASSERT_EQ(Load(InesFile(1, 0, 0xF0, 0xF0, {})), 1);
   Power();
   VRAM_BANK4(0x1000, 1);
   for (uint32 i = 0; i < 4; ++i) {
@@ -242,11 +245,8 @@ TEST_F(INesTest, OldInterfaceChrRamBanks) {
 TEST_F(INesTest, BatteryFileFillsTheWorkRamAndIsWrittenAtClose) {
   std::vector<uint8> saved(8192);
   for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<uint8>(i ^ 0x5A);
-  {
-    std::ofstream out(dir_ / "sav" / "game.sav", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(saved.data()), 8192);
-  }
-  ASSERT_EQ(Load(INesImage(2, 1, 0x02, 0, {})), 1);  // NROM with a battery
+  test_support::ScratchDir::WriteBytes((dir_ / "sav" / "game.sav").string(), saved);
+  ASSERT_EQ(Load(InesFile(2, 1, 0x02, 0, {})), 1);  // NROM with a battery
   Power();
   EXPECT_EQ(ARead[0x6001](0x6001), saved[1]);
   BWrite[0x6001](0x6001, 0x99);
@@ -259,7 +259,7 @@ TEST_F(INesTest, BatteryFileFillsTheWorkRamAndIsWrittenAtClose) {
 
 TEST_F(INesTest, SaveWritesTheImageBack) {
   const std::vector<uint8> image =
-      INesImage(1, 1, 0x01, 0, Concat(NumberedPrg(kPrg), NumberedChr(kChr)));
+      InesFile(1, 1, 0x01, 0, Concat(NumberedPrg(kPrg), NumberedChr(kChr)));
   ASSERT_EQ(Load(image), 1);
   const std::string out = (dir_ / "copy.nes").string();
   ASSERT_EQ(iNesSaveAs(out.c_str()), 1);
@@ -276,7 +276,7 @@ TEST_F(INesTest, SaveWritesTheImageBack) {
 
 TEST_F(INesTest, ReadRomByteFollowsTheFileLayout) {
   EXPECT_EQ(VEKU_ReadRomByte(4), 0);  // no image
-  ASSERT_EQ(Load(INesImage(1, 1, 0, 0, Concat(NumberedPrg(kPrg), NumberedChr(kChr)))), 1);
+  ASSERT_EQ(Load(InesFile(1, 1, 0, 0, Concat(NumberedPrg(kPrg), NumberedChr(kChr)))), 1);
   EXPECT_EQ(VEKU_ReadRomByte(0), 'N');
   EXPECT_EQ(VEKU_ReadRomByte(16 + 0x800), 1);         // PRG piece 1
   EXPECT_EQ(VEKU_ReadRomByte(16 + kPrg + 0x400), 1);  // CHR piece 1

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/cart_machine.h"
+#include "support/ines_image.h"
 #include "support/numbered_banks.h"
 #include "veku/cart/cart.h"
 #include "veku/console/veku.h"
@@ -19,6 +20,8 @@
 #include "veku/ppu/ppu.h"
 
 namespace {
+
+using test_support::InesFile;
 
 constexpr uint32 K = 1024;
 constexpr int kRamBase = 1000;  // a pattern page of the board memory block, by 1 KiB unit
@@ -55,8 +58,8 @@ class OldStyleTest : public ::testing::Test {
     data.insert(data.end(), chr.begin(), chr.end());
     const uint8 flags6 = static_cast<uint8>(((mapper & 15) << 4) | (mirroring == 'V' ? 1 : 0));
     const std::vector<uint8> image =
-        INesImage(static_cast<uint8>(prg_kib / 16), static_cast<uint8>(chr_kib / 8), flags6,
-                  static_cast<uint8>(mapper & 0xF0), data);
+        InesFile(static_cast<uint8>(prg_kib / 16), static_cast<uint8>(chr_kib / 8), flags6,
+                 static_cast<uint8>(mapper & 0xF0), data);
     VEKUFILE* fp = machine::OpenImage(image);
     int loaded = 0;
     machine::Capture([&] { loaded = iNESLoad("game.nes", fp, 0); });

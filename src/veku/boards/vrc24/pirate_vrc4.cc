@@ -1,11 +1,10 @@
 #include "veku/boards/vrc24/pirate_vrc4.h"
 
+#include "veku/boards/vrc_counter.h"
+
 namespace {
 
 constexpr uint32 kChrRamSize = 2048;
-constexpr int kDotsPerCpuCycle = 3;
-constexpr int kDotsPerLine = 341;
-constexpr int kCounterOverflow = 0x100;
 
 uint8* chr_ram = nullptr;
 
@@ -38,14 +37,8 @@ bool WritePirateVrc4Counter(PirateVrc4Counter& counter, uint32 address, uint8 va
 }
 
 void ClockPirateVrc4Counter(PirateVrc4Counter& counter, int cycles) {
-  if (!counter.irq_enabled) return;
-  counter.irq_clock += kDotsPerCpuCycle * cycles;
-  while (counter.irq_clock >= kDotsPerLine) {
-    counter.irq_clock -= kDotsPerLine;
-    if (++counter.irq_count >= kCounterOverflow) {
-      X6502_IRQBegin(IRQ_CART);
-      counter.irq_count = counter.irq_latch;
-    }
+  if (counter.irq_enabled) {
+    ClockVrcCounter(counter.irq_clock, counter.irq_count, counter.irq_latch, cycles);
   }
 }
 

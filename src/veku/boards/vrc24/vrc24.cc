@@ -6,14 +6,12 @@
 #include <array>
 
 #include "veku/boards/board.h"
+#include "veku/boards/vrc_counter.h"
 
 namespace {
 
 constexpr uint32 kWorkRamKib = 8;
-constexpr uint8 kOuterHalf = 0x20;   // the second 256 KiB of program ROM, in 8 KiB banks
-constexpr int kDotsPerCpuCycle = 3;  // the prescaler counts picture-unit dots
-constexpr int kDotsPerLine = 341;
-constexpr uint16 kCounterOverflow = 0x100;
+constexpr uint8 kOuterHalf = 0x20;       // the second 256 KiB of program ROM, in 8 KiB banks
 constexpr uint16 kFixedBanksWrites = 8;  // board 22's $C007 quirk lasts this many syncs
 
 // What lasts from frame to frame.
@@ -169,15 +167,7 @@ void M22Write(uint32 A, uint8 V) {
 void M23Write(uint32 A, uint8 V) { VRC24Write(A | (((A >> 2) | (A >> 4) | (A >> 6)) & 3), V); }
 
 void VRC24IRQHook(int cycles) {
-  if (!regs.irq_enabled) return;
-  regs.acount = static_cast<uint16>(regs.acount + kDotsPerCpuCycle * cycles);
-  while (regs.acount >= kDotsPerLine) {
-    regs.acount = static_cast<uint16>(regs.acount - kDotsPerLine);
-    if (++regs.irq_count >= kCounterOverflow) {
-      X6502_IRQBegin(IRQ_CART);
-      regs.irq_count = regs.irq_latch;
-    }
-  }
+  if (regs.irq_enabled) ClockVrcCounter(regs.acount, regs.irq_count, regs.irq_latch, cycles);
 }
 
 void InstallHandlers(writefunc write) {

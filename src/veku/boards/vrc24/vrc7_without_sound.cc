@@ -4,11 +4,10 @@
 #include <array>
 
 #include "veku/boards/board.h"
+#include "veku/boards/vrc_counter.h"
 
 namespace {
 
-constexpr int kDotsPerCpuCycle = 3;
-constexpr int kDotsPerLine = 341;
 constexpr int kInterruptAt = 248;
 
 struct Registers {
@@ -93,16 +92,14 @@ void UNLVRC7Write(uint32 A, uint8 V) {
 
 void UNLVRC7IRQHook(int cycles) {
   if (!regs.irq_enabled) return;
-  regs.cycle_count += kDotsPerCpuCycle * cycles;
-  while (regs.cycle_count >= kDotsPerLine) {
-    regs.cycle_count -= kDotsPerLine;
+  ClockVrcPrescaler(regs.cycle_count, cycles, [] {
     // The counter is 8 bits wide, so a latch above 248 comes round to 248 again.
     regs.irq_count = (regs.irq_count + 1) & 0xFF;
     if (regs.irq_count == kInterruptAt) {
       X6502_IRQBegin(IRQ_CART);
       regs.irq_count = regs.irq_latch;
     }
-  }
+  });
 }
 
 void UNLVRC7Power() {

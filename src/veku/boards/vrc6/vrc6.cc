@@ -3,13 +3,12 @@
 // address lines A0 and A1 swapped.
 #include "veku/apu/chips/vrc6_sound.h"
 #include "veku/boards/board.h"
+#include "veku/boards/vrc_counter.h"
 #include "veku/loaders/ines.h"
 
 namespace {
 
 constexpr uint32 kIrqAckEnable = 0;  // board byte: enable again after an acknowledge
-constexpr int32 kDotsPerLine = 341;
-constexpr int32 kDotsPerCycle = 3;
 
 bool swaparoo = false;  // mapper 26
 int32 acount = 0;       // picture-unit dots towards the next count
@@ -86,17 +85,8 @@ void Mapper24_write(uint32 A, uint8 V) {
   }
 }
 
-// The count steps once a scanline (341 dots) from the latch; passing 255 raises the interrupt.
 void KonamiIRQHook(int cycles) {
-  if (!iNESIRQa) return;
-  acount += cycles * kDotsPerCycle;
-  while (acount >= kDotsPerLine) {
-    acount -= kDotsPerLine;
-    if (++iNESIRQCount >= 0x100) {
-      X6502_IRQBegin(IRQ_CART);
-      iNESIRQCount = iNESIRQLatch & 0xFF;
-    }
-  }
+  if (iNESIRQa) ClockVrcCounter(acount, iNESIRQCount, iNESIRQLatch & 0xFF, cycles);
 }
 
 void Init(bool swapped) {

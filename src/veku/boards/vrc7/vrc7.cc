@@ -3,6 +3,7 @@
 // maps them back itself after a state load.
 #include "veku/apu/chips/vrc7_sound.h"
 #include "veku/boards/board.h"
+#include "veku/boards/vrc_counter.h"
 #include "veku/loaders/ines.h"
 
 namespace {
@@ -12,8 +13,6 @@ constexpr uint32 kIrqAckEnable = 0;
 constexpr uint32 kPrgBanks = 8;  // 8-10: $8000, $A000, $C000
 constexpr uint32 kMirroring = 11;
 constexpr uint32 kChrBanks = 16;  // 16-23
-constexpr int32 kDotsPerLine = 341;
-constexpr int32 kDotsPerCycle = 3;
 constexpr uint32 kChrRamSize = 0x2000;
 
 int32 acount = 0;  // picture-unit dots towards the next count
@@ -75,18 +74,8 @@ void Mapper85_write(uint32 A, uint8 V) {
   }
 }
 
-// The count steps once a scanline (341 dots) from the latch; passing 255 raises the interrupt.
 void KonamiIRQHook(int cycles) {
-  if (!iNESIRQa) return;
-  acount += cycles * kDotsPerCycle;
-  while (acount >= kDotsPerLine) {
-    acount -= kDotsPerLine;
-    ++iNESIRQCount;
-    if (iNESIRQCount & 0x100) {
-      X6502_IRQBegin(IRQ_CART);
-      iNESIRQCount = iNESIRQLatch & 0xFF;
-    }
-  }
+  if (iNESIRQa) ClockVrcCounter(acount, iNESIRQCount, iNESIRQLatch & 0xFF, cycles);
 }
 
 void Sync() {
