@@ -167,8 +167,10 @@ TEST_F(EmulatorTest, ASecondInitializeStops) {
 
 TEST(EmulatorStartTest, TheCacheNeedsAStartedEmulator) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(Emulator::ResetCache(10, 1), "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
-  EXPECT_DEATH(Emulator::PrintCacheStats(), "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
+  EXPECT_DEATH(Emulator::ResetCache(10, 1),
+               "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
+  EXPECT_DEATH(Emulator::PrintCacheStats(),
+               "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
 }
 
 TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {
