@@ -625,6 +625,7 @@ class Interpreter {
 
   static bool Step();
   static void QuietStep();
+  static uint8 FetchOpcode(int32* reported);
 
   using Bus = typename Path::Bus;
 
@@ -1042,14 +1043,8 @@ template <typename Path>
     if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
   }
   if (X6502_DebugHook) X6502_DebugHook();
-  X.prevP = X.P;
-  const uint8 opcode = Read(X.PC);
-  const int32 cycles = CycTable[opcode];
-  const int32 reported = cycles + X.extraCycles;
-  X.cycleBudget -= kCycleUnits[opcode];
-  timestamp += cycles;
-  X.extraCycles = 0;
-  if (MapIRQHook) MapIRQHook(reported);
+  int32 reported;
+  const uint8 opcode = FetchOpcode(&reported);
   Path::ClockSound(reported);
   if constexpr (Path::kQuietRuns) quiet_cycles = quiet_start = QuietCycles();
   ++X.PC;
@@ -1057,18 +1052,28 @@ template <typename Path>
   return true;
 }
 
+// What every instruction starts with, checked or quiet: the opcode's fetch, its cycles counted
+// against the slice and the clock, and the board's cycle hook told of them and of the extra
+// cycles owed from before. Returns the opcode; `reported` gets the cycles the hook was told.
+template <typename Path>
+[[gnu::always_inline]] inline uint8 Interpreter<Path>::FetchOpcode(int32* reported) {
+  X.prevP = X.P;
+  const uint8 opcode = Read(X.PC);
+  const int32 cycles = CycTable[opcode];
+  *reported = cycles + X.extraCycles;
+  X.cycleBudget -= kCycleUnits[opcode];
+  timestamp += cycles;
+  X.extraCycles = 0;
+  if (MapIRQHook) MapIRQHook(*reported);
+  return opcode;
+}
+
 // One instruction in a quiet run: the checks would change nothing, so only the fetch, the cycle
 // counts, the board's cycle hook and the sound clock's counters remain, in the same order.
 template <typename Path>
 [[gnu::always_inline]] inline void Interpreter<Path>::QuietStep() {
-  X.prevP = X.P;
-  const uint8 opcode = Read(X.PC);
-  const int32 cycles = CycTable[opcode];
-  const int32 reported = cycles + X.extraCycles;
-  X.cycleBudget -= kCycleUnits[opcode];
-  timestamp += cycles;
-  X.extraCycles = 0;
-  if (MapIRQHook) MapIRQHook(reported);
+  int32 reported;
+  const uint8 opcode = FetchOpcode(&reported);
   // While nothing is due the sound clock's counters owe these cycles too.
   quiet_cycles -= reported;
   if (quiet_cycles <= 0) [[unlikely]] {
