@@ -58,8 +58,9 @@ bool InesImage::WriteTo(const std::string& path) const {
 
 std::vector<uint8> InesFile(uint8 prg_units, uint8 chr_units, uint8 flags6, uint8 flags7,
                             const std::vector<uint8>& data, bool trainer) {
-  std::vector<uint8> file = {'N', 'E', 'S', 0x1A, prg_units, chr_units, flags6, flags7};
-  file.resize(kHeaderBytes, 0);
+  std::vector<uint8> file(kHeaderBytes, 0);
+  const uint8 head[] = {'N', 'E', 'S', 0x1A, prg_units, chr_units, flags6, flags7};
+  std::copy(std::begin(head), std::end(head), file.begin());
   if (trainer) {
     for (size_t i = 0; i < kTrainerBytes; ++i) file.push_back(static_cast<uint8>(i * 7 + 1));
   }
