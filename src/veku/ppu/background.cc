@@ -150,11 +150,11 @@ uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
   return kLowPlaneBytes[low] | (kLowPlaneBytes[high] << 1) | kPaletteBytes[palette];
 }
 
-// The eight entries an output tile shows: with fine scroll x, the older tile's pixels from x
-// on, then the newer tile's first ones.
-uint64 ShownBytes(uint64 older, uint64 newer, uint32 fine_x) {
-  const unsigned __int128 both = (static_cast<unsigned __int128>(newer) << 64) | older;
-  return static_cast<uint64>(both >> (8 * fine_x));
+// The eight entries an output tile shows: with fine scroll x (1-7, `shift` is 8 times it), the
+// older tile's pixels from x on, then the newer tile's first ones. With fine scroll 0 they are
+// the older tile's.
+uint64 ShownBytes(uint64 older, uint64 newer, uint32 shift) {
+  return (older >> shift) | (newer << (64 - shift));
 }
 
 // Writes a tile's pixels from its entry bytes through the palette.
@@ -306,10 +306,15 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   }
 
   const Pixels pixels(s.PALRAM);
-  const uint32 fine_x = s.XOffset;
+  const uint32 shift = 8 * static_cast<uint32>(s.XOffset);
   uint8* out = w.Pline;
-  for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
-    pixels.Write(ShownBytes(entries[i], entries[i + 1], fine_x), out);
+  // Shortcut: the loop chosen once for the line's fine scroll, since 0 needs no window at all.
+  if (shift == 0) {
+    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) pixels.Write(entries[i], out);
+  } else {
+    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
+      pixels.Write(ShownBytes(entries[i], entries[i + 1], shift), out);
+    }
   }
   w.Pline = out;
 
