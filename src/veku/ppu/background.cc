@@ -150,11 +150,11 @@ uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
   return kLowPlaneBytes[low] | (kLowPlaneBytes[high] << 1) | kPaletteBytes[palette];
 }
 
-// The eight entries an output tile shows: with fine scroll x, the older tile's pixels from x
-// on, then the newer tile's first ones.
-uint64 ShownBytes(uint64 older, uint64 newer, uint32 fine_x) {
-  const unsigned __int128 both = (static_cast<unsigned __int128>(newer) << 64) | older;
-  return static_cast<uint64>(both >> (8 * fine_x));
+// The eight entries an output tile shows: with fine scroll x (1-7, `shift` is 8 times it), the
+// older tile's pixels from x on, then the newer tile's first ones. With fine scroll 0 they are
+// the older tile's.
+uint64 ShownBytes(uint64 older, uint64 newer, uint32 shift) {
+  return (older >> shift) | (newer << (64 - shift));
 }
 
 // Writes a tile's pixels from its entry bytes through the palette.
@@ -306,10 +306,15 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   }
 
   const Pixels pixels(s.PALRAM);
-  const uint32 fine_x = s.XOffset;
+  const uint32 shift = 8 * static_cast<uint32>(s.XOffset);
   uint8* out = w.Pline;
-  for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
-    pixels.Write(ShownBytes(entries[i], entries[i + 1], fine_x), out);
+  // Shortcut: the loop chosen once for the line's fine scroll, since 0 needs no window at all.
+  if (shift == 0) {
+    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) pixels.Write(entries[i], out);
+  } else {
+    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
+      pixels.Write(ShownBytes(entries[i], entries[i + 1], shift), out);
+    }
   }
   w.Pline = out;
 
@@ -329,38 +334,100 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+// The last `kept` fetches of a run of tiles that starts at address a, shifted into the shift
+// registers. The first is at coarse X first_kept, counted on past 31: bit 5 tells which of the
+// two horizontal tables each one is in. Of four, the first two only shift pattern bytes: the
+// attribute shift holds the palettes of the last two tiles alone (it stays within 4 bits, which a
+// load enforces), so those of earlier tiles are gone from it. A count known when it is built
+// leaves a straight run of loads.
+template <int32 kept>
+void ShiftInLastFetches(uint32 a, uint32 first_kept, uint32 vofs) {
+  PpuState& s = ppu_state;
+  const uint32 table_index = (a >> 10) & 3;
+  const std::array<const uint8*, 2> tables = {vnapage[table_index], vnapage[table_index ^ 1]};
+  const uint32 names = a & 0x3E0;
+  const uint32 attribute_row = 0x3C0 + ((a & 0x380) >> 4);
+  const uint32 row_shift = (a & 0x40) >> 4;
+  uint32 low = s.pshift[0];
+  uint32 high = s.pshift[1];
+  uint32 attributes = s.atlatch;
+  for (int32 i = 0; i < kept; ++i) {
+    const uint32 n = first_kept + static_cast<uint32>(i);
+    const uint8* table = tables[(n >> 5) & 1];
+    const uint32 x = n & 0x1F;
+    const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(table[names | x]) << 4) + vofs);
+    low = (low << 8) | pattern[0];
+    high = (high << 8) | pattern[8];
+    if (i >= kept - 2) {
+      const uint32 palette = (table[attribute_row + (x >> 2)] >> ((x & 2) + row_shift)) & 3u;
+      attributes = (attributes >> 2) | (palette << 2);
+    }
+  }
+  s.pshift[0] = low;
+  s.pshift[1] = high;
+  s.atlatch = attributes;
+}
+
 // Shortcut for lines that write no pixels, where a call is mostly the end of the line: only the
 // last fetches can still be seen, in the shift registers, so the earlier ones just step the
-// address, and the rest index one name-table row as the run loop above does. Its twin is
-// DrawTilesOf<kPlain>, which skips the same way.
+// address, and the kept ones are found by their place in the run rather than by stepping the
+// address through them. Its twin is DrawTilesOf<kPlain>, which skips the same way.
 uint32 FetchPlainTilesUnseen(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   const int32 first = w.firsttile;
+  const int32 count = lasttile - first;
   // Position steps 2 and on output a tile each.
   w.Pline += 8 * std::max(0, lasttile - std::max(2, first));
-  const int32 kept = std::min(lasttile - first, kFetchesKept);
-  uint32 a = StepCoarseX(s.RefreshAddr, lasttile - kept - first);
-  ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
-  for (int32 left = kept; left > 0;) {
-    const uint8* table = vnapage[(a >> 10) & 3];
-    const uint8* names = table + (a & 0x3E0);
-    const uint8* attributes = table + 0x3C0 + ((a & 0x380) >> 4);
-    const uint32 row_shift = (a & 0x40) >> 4;
-    const uint32 first_x = a & 0x1F;
-    const int32 run = std::min<int32>(left, 32 - static_cast<int32>(first_x));
-    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x) {
-      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
-      ShiftIn(r, {pattern, (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u});
-    }
-    a = StepCoarseX(a, run);
-    left -= run;
+  const uint32 a = s.RefreshAddr;
+  const uint32 x = a & 0x1F;
+  switch (std::min(count, kFetchesKept)) {
+    case 1:
+      ShiftInLastFetches<1>(a, x + static_cast<uint32>(count - 1), vofs);
+      break;
+    case 2:
+      ShiftInLastFetches<2>(a, x + static_cast<uint32>(count - 2), vofs);
+      break;
+    case 3:
+      ShiftInLastFetches<3>(a, x + static_cast<uint32>(count - 3), vofs);
+      break;
+    default:
+      ShiftInLastFetches<kFetchesKept>(a, x + static_cast<uint32>(count - kFetchesKept), vofs);
+      break;
   }
-  s.pshift[0] = r.low;
-  s.pshift[1] = r.high;
-  s.atlatch = r.attributes;
   w.norecurse = 0;
-  return a;
+  return StepCoarseX(a, count);
+}
+
+// Shortcut: the four fetches that end an unseen line, kept as what they read from rather than
+// made. The next line's own fetches at its end replace every bit of them in the shift registers,
+// so on a frame of unseen lines they are hardly ever made. The address and the pattern table
+// they read are taken at once; the memory and the pages are read when they are made, which is
+// before anything could read the shift registers or change what the fetches see: any other
+// catch-up, a bank switch (which catches up first), a $2007 write, and the end of the frame, so
+// that no state is saved, loaded or compared with them still due. Not while the Game Genie's own
+// pages are in, since leaving them switches the pages without a catch-up.
+struct DueFetches {
+  bool due = false;
+  uint32 address = 0;     // RefreshAddr where the line's run of tiles started
+  uint32 first_kept = 0;  // coarse X of the first kept fetch, counted on past 31
+  uint32 vofs = 0;
+};
+DueFetches due_fetches;
+
+// The end of an unseen line: steps the address past its remaining tiles and keeps their last
+// four fetches for later, or makes them now where fewer are left.
+uint32 FetchUnseenLineEnd(uint32 vofs) {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  const int32 count = kTileSteps - w.firsttile;
+  if (count < kFetchesKept || geniestage == 1) return FetchPlainTilesUnseen(kTileSteps, vofs);
+  const uint32 a = s.RefreshAddr;
+  due_fetches = {.due = true,
+                 .address = a,
+                 .first_kept = (a & 0x1F) + static_cast<uint32>(count - kFetchesKept),
+                 .vofs = vofs};
+  return StepCoarseX(a, count);
 }
 
 // Kept out of RefreshLine, whose undrawn catch-up calls would pay for its registers.
@@ -411,6 +478,14 @@ void FillBackdrop(uint8* out, int32 bytes) {
   std::memset(out, ppu_state.PALRAM[0] | kTransparent, static_cast<size_t>(bytes));
 }
 
+// The position the line has reached at the CPU's present.
+int32 LinePosition() {
+  uint32 units = static_cast<uint32>(timestamp * kCpuCycleUnits) -
+                 static_cast<uint32>(ppu_scratch.linestartts);
+  units = PAL ? units / 15 : units >> 4;
+  return static_cast<int32>(units);
+}
+
 void CallInputHook(int32 lasttile) {
   PpuScratch& w = ppu_scratch;
   if (!w.input_hook) return;
@@ -434,20 +509,13 @@ void ResetRL(uint8* row) {
   w.linestartts = timestamp * kCpuCycleUnits + X.cycleBudget;
   w.tofix = 0;
   w.deferred_position = -1;
-  // The CPU's last instruction may have run into the line: its first fetches are due.
-  CatchUpUnlessUnseen();
+  // The CPU's last instruction may have run into the line: its first fetches are due. Shortcut:
+  // short of the first tile step a catch-up has nothing to do, now or later.
+  if (LinePosition() >= 8) CatchUpUnlessUnseen();
   w.tofix = 1;
 }
 
 namespace {
-
-// The position the line has reached at the CPU's present.
-int32 LinePosition() {
-  uint32 units = static_cast<uint32>(timestamp * kCpuCycleUnits) -
-                 static_cast<uint32>(ppu_scratch.linestartts);
-  units = PAL ? units / 15 : units >> 4;
-  return static_cast<int32>(units);
-}
 
 // Shortcut: whether a catch-up to position p, for a status read or at the line start, can wait.
 // What the line so far draws shows only through sprite 0's hit, which no pixel drawn before p can
@@ -468,6 +536,7 @@ bool CatchUpCanWait(int32 p) {
 }  // namespace
 
 void VEKUPPU_LineUpdate() {
+  MakeDueFetches();  // also between lines: a bank switch may follow
   if (newppu || !ppu_scratch.Pline) return;
   RefreshLine(LinePosition());
 }
@@ -495,6 +564,7 @@ void RefreshLine(int32 p) {
   PpuState& s = ppu_state;
   PpuScratch& w = ppu_scratch;
   if (w.norecurse) return;
+  MakeDueFetches();
 
   int32 lasttile = p >> 3;
   // Draw the tile under sprite 0 before its hit test.
@@ -549,6 +619,41 @@ void RefreshLine(int32 p) {
   CheckSpriteHit(p);
   if (p >= kFirstPixelPosition) CallInputHook(lasttile);
   w.firsttile = lasttile;
+}
+
+void MakeDueFetches() {
+  DueFetches& d = due_fetches;
+  if (!d.due) return;
+  d.due = false;
+  ShiftInLastFetches<kFetchesKept>(d.address, d.first_kept, d.vofs);
+}
+
+// Shortcut: RefreshLine at the end of a line that writes no pixels, with nothing that watches
+// its fetches and sprite 0 not armed (the line start decides both for the whole line). Of what
+// the catch-up does, all that can be seen afterwards is the address stepped past the tiles still
+// due, the shift registers of the last fetches, the backdrop entries without their mark and the
+// fine-Y step; the hit test, the fills and the line's position in its row are left out, since
+// nothing reads them before the next line starts them again. Its twin is the RefreshLine call at
+// the line end, which the plain path and the lines with pixels or watchers keep.
+bool FinishLineIfUnseen() {
+  PpuState& s = ppu_state;
+  PpuScratch& w = ppu_scratch;
+  if (w.emit || ppu_plain_path || PPU_hook || MMC5Hack || w.input_hook || X6502_DebugHook) {
+    return false;
+  }
+  if (w.firsttile < kTileSteps) {
+    if (RenderingOn()) {
+      const uint32 vofs = ((s.PPU[0] & kPpuCtrlBackgroundTable) << 8) | ((s.RefreshAddr >> 12) & 7);
+      s.RefreshAddr = FetchUnseenLineEnd(vofs);
+      for (int e : kBackdropEntries) s.PALRAM[e] &= 0x3F;
+    }
+    w.firsttile = kTileSteps;
+  }
+  if (w.tofix) {
+    Fixit1();
+    w.tofix = 0;
+  }
+  return true;
 }
 
 // End-of-line fine-Y step: fine Y counts up, then coarse Y, which wraps after row 29 into the

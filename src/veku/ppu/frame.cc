@@ -117,9 +117,11 @@ void VisibleLine() {
   RunDots(kLineDrawDots);
 
   uint8* const row = w.Plinef;
-  RefreshLine(kTileSteps * 8);
-  if (w.tofix) Fixit1();
-  CheckSpriteHit(kTileSteps * 8);
+  if (!FinishLineIfUnseen()) {
+    RefreshLine(kTileSteps * 8);
+    if (w.tofix) Fixit1();
+    CheckSpriteHit(kTileSteps * 8);
+  }
   w.Pline = nullptr;  // no catch-up until the next line starts
 
   if (w.drawing) {
@@ -214,6 +216,7 @@ int32 VEKUPPU_Loop(int skip) {
     w.deemp = s.PPU[1] >> 5;
     SpriteMemoryMayHaveChanged();  // a load or the CPU's writes between frames
     for (s.scanline = 0; s.scanline < kVisibleLines;) VisibleLine();
+    MakeDueFetches();  // nothing of a frame stays due after it
     if (MMC5Hack && RenderingOn()) MMC5_hb(kVisibleLines);
     SelectDominantEmphasis();
   }

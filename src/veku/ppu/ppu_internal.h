@@ -130,6 +130,11 @@ void CatchUpUnlessUnseen();
 // Makes a catch-up that CatchUpUnlessUnseen left for later, at the position it was due; before
 // anything that changes what the line reads without a catch-up of its own.
 void CatchUpDeferred();
+// Makes the fetches that FinishLineIfUnseen left for later, if any are due; before anything that
+// reads the shift registers or changes what the fetches read, and at the end of the frame.
+void MakeDueFetches();
+// Ends a line that nothing sees, in place of the catch-up to its end; false for any other line.
+bool FinishLineIfUnseen();
 void Fixit1();
 void HorizontalReload();
 

@@ -112,6 +112,7 @@ void B2006(uint32 /*A*/, uint8 V) {
 // later was due before it, so it is made now.
 void B2007(uint32 /*A*/, uint8 V) {
   CatchUpDeferred();
+  MakeDueFetches();  // the write may land in what they read
   s.PPUGenLatch = V;
   const uint32 a = s.RefreshAddr & 0x3FFF;
   if (a < 0x2000) {

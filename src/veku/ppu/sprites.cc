@@ -46,7 +46,16 @@ struct SpriteLineCounts {
 };
 SpriteLineCounts line_counts;
 
-const SpriteLineCounts& CountedLines() {
+[[gnu::noinline]] const SpriteLineCounts& CountLinesAgain();
+
+// Inline for the common case of counts that were compared this frame.
+inline const SpriteLineCounts& CountedLines() {
+  const SpriteLineCounts& c = line_counts;
+  if (c.compared && c.tall == ((ppu_state.PPU[0] & kPpuCtrlSprites8x16) != 0)) return c;
+  return CountLinesAgain();
+}
+
+const SpriteLineCounts& CountLinesAgain() {
   const PpuState& s = ppu_state;
   SpriteLineCounts& c = line_counts;
   const bool tall = s.PPU[0] & kPpuCtrlSprites8x16;

@@ -886,6 +886,42 @@ const UndrawnCase kUndrawnCases[] = {
          }
        }
      }},
+    // An undrawn line leaves its last fetches to be made later; what they read may change after
+    // the line. With tables 0 and 1 one table and the scroll 2 lines down, line 239's last two
+    // fetches read the name bytes that a $2007 write in its horizontal blank lands on.
+    {"a $2007 write and a bank switch after the last line's fetches", 0x1E,
+     [] {
+       VariedTiles();
+       vnapage[1] = NTARAM;
+       vnapage[2] = vnapage[3] = NTARAM + 0x400;
+       Write(0x2005, 0);
+       Write(0x2005, 2);
+       At(0, LineDot(239, 290), [] { Write(0x2007, 0x05); });
+       At(1, LineDot(239, 290), [] {
+         VEKUPPU_LineUpdate();
+         VPage[0] = machine::chr.data() + 0x1000;
+       });
+       At(2, 0, [] {
+         VEKUPPU_LineUpdate();
+         VPage[0] = machine::chr.data();
+       });
+     }},
+    {"scroll writes between undrawn lines, rendering off until sprite 0's line", 0x1E,
+     [] {
+       VariedTiles();
+       At(0, LineDot(100, 300), [] {
+         Write(0x2006, 0x0B);
+         Write(0x2006, 0x65);
+       });
+       At(0, LineDot(130, 300), [] {
+         Write(0x2005, 0x1B);
+         Write(0x2005, 0x30);
+       });
+       PlaceSprite(0, 149, 3, 0, 4);
+       At(0, LineDot(149, 300), [] { Write(0x2001, 0x00); });
+       At(0, LineDot(150, 30), [] { Write(0x2001, 0x1E); });
+       for (int32 p : {36, 44, 52}) At(0, LineDot(150, p), ReadStatus);
+     }},
     {"a board's scanline and pattern hooks", 0x1E,
      [] {
        PlaceSprite(0, 30, 2, 0, 100);
