@@ -456,6 +456,20 @@ struct LoopShape {
   std::array<uint8, kMaxReads> bytes{};
 };
 
+// One instruction of a verified pass: where it is, what it costs, and the registers after it.
+struct PassStep {
+  uint16 pc;
+  int32 cycles;  // the branch's extra cycles included
+  int32 extra;   // those extra cycles, which the next fetch reports
+  uint8 A, X, Y, S, P, dataBus;
+};
+
+// The instructions of one pass from the loop's start, in order; none when count is 0.
+struct PassRecord {
+  int count = 0;
+  std::array<PassStep, kMaxLoopInstructions + 1> steps{};
+};
+
 struct WaitLoop {
   uint16 start = 0;       // where the last short backward jump went; a hint, never saved
   bool in_slice = false;  // `seen` was taken in this slice, at `seen_time`
@@ -464,6 +478,7 @@ struct WaitLoop {
   LoopShape shape;
   LoopSnapshot seen{};
   int32 seen_time = 0;
+  PassRecord record;  // the pass from `seen`; belongs to `verified`, and is dropped with it
 };
 
 WaitLoop wait_loop;
@@ -578,39 +593,145 @@ void SkipPasses(int32 cycles_per_pass) {
   apu.DMCacc -= cycles;
 }
 
+// ---- Whole slices in a wait loop -----------------------------------------------------------
+// Skipping whole passes still leaves the rest of the slice to run instruction by instruction:
+// the part of a pass before the loop's start at the slice's beginning, and the part after the
+// last whole pass at its end, some 400 host instructions a slice for the shortest loop. Yet
+// after a verified pass every pass runs the same instructions with the same registers after
+// each, so one pass, run once and recorded, tells where any instruction of any later pass
+// leaves the CPU. A slice that finds itself anywhere in a verified pass, with the bytes it reads
+// unchanged and nothing due before the slice's end, is then done by arithmetic to the very
+// instruction at which running it would stop: the first to take the budget to zero or below.
+
+// Runs one pass from the loop's start to record it, and puts everything back. Only called on a
+// verified pass, whose reads are all plain: running it touches nothing but the CPU's state.
+using Handler = void (*)();
+void RecordPass(const std::array<Handler, 256>& dispatch) {
+  WaitLoop& w = wait_loop;
+  PassRecord& r = w.record;
+  r.count = 0;
+  const X6502 saved = X;
+  const int32 saved_time = timestamp;
+  int32 total = 0;
+  bool back = false;
+  for (int n = 0; n <= kMaxLoopInstructions && !back; ++n) {
+    PassStep& step = r.steps[n];
+    step.pc = X.PC;
+    X.prevP = X.P;
+    const uint8 opcode = InlineBus::Read(X.PC);
+    X.extraCycles = 0;
+    ++X.PC;
+    dispatch[opcode]();
+    step.cycles = CycTable[opcode] + X.extraCycles;
+    step.extra = X.extraCycles;
+    step.A = X.A, step.X = X.X, step.Y = X.Y, step.S = X.S, step.P = X.P;
+    step.dataBus = X.dataBus;
+    total += step.cycles;
+    back = X.PC == w.start;
+    r.count = n + 1;
+  }
+  // The pass must be the verified one: back at the start, in its cycles, with its registers.
+  const bool same = back && total == w.shape.pass_cycles && TakeSnapshot() == w.seen;
+  X = saved;
+  timestamp = saved_time;
+  if (!same) r.count = 0;
+}
+
+// The index of the recorded instruction at the PC, when the registers are those the one before
+// it leaves; -1 otherwise.
+int PlaceInPass() {
+  const PassRecord& r = wait_loop.record;
+  for (int i = 0; i < r.count; ++i) {
+    if (r.steps[i].pc != X.PC) continue;
+    const PassStep& before = r.steps[(i + r.count - 1) % r.count];
+    const bool same =
+        X.A == before.A && X.X == before.X && X.Y == before.Y && X.S == before.S && X.P == before.P;
+    return same ? i : -1;
+  }
+  return -1;
+}
+
+// Runs the rest of the slice from instruction `next` of the recorded pass by arithmetic, when no
+// event can fall in it; false, with nothing changed, when one could.
+bool FinishSlice(int next) {
+  const PassRecord& r = wait_loop.record;
+  if (MapIRQHook || X6502_DebugHook || !InterruptsInert() || X.cycleBudget <= 0) return false;
+  if (apu.DMCSize != 0 && !apu.DMCHaveDMA) return false;  // a fetch is due at the next instruction
+  const int32 pass_units = wait_loop.shape.pass_cycles * kCpuCycleUnits;
+  // Whole passes while the budget stays above zero after each, then one instruction at a time.
+  const int32 passes = (X.cycleBudget - 1) / pass_units;
+  int32 budget = X.cycleBudget - passes * pass_units;
+  int32 cycles = passes * wait_loop.shape.pass_cycles;
+  int last = next;
+  for (;;) {
+    budget -= r.steps[last].cycles * kCpuCycleUnits;
+    cycles += r.steps[last].cycles;
+    if (budget <= 0) break;
+    last = (last + 1) % r.count;
+  }
+  // The sound clock hears of each instruction's cycles at its fetch, along with the extra ones
+  // owed from before: those owed now, but not those of the last instruction.
+  const int32 reported = cycles + X.extraCycles - r.steps[last].extra;
+  if (apu.fhcnt - reported * kCpuCycleUnits < 1 || apu.DMCacc - reported < 1) return false;
+  apu.fhcnt -= reported * kCpuCycleUnits;
+  apu.DMCacc -= reported;
+  X.cycleBudget = budget;
+  timestamp += cycles;
+  const PassStep& s = r.steps[last];
+  X.A = s.A, X.X = s.X, X.Y = s.Y, X.S = s.S, X.P = s.P, X.dataBus = s.dataBus;
+  X.prevP = r.steps[(last + r.count - 1) % r.count].P;  // P at the last instruction's fetch
+  X.extraCycles = s.extra;
+  X.PC = r.steps[(last + 1) % r.count].pc;
+  return true;
+}
+
+// At a slice's start: the whole slice by arithmetic, when it starts in a verified pass.
+bool FinishSliceInPass() {
+  if (!wait_loop.verified || wait_loop.record.count == 0) return false;
+  const int next = PlaceInPass();
+  return next >= 0 && StillReads(wait_loop.shape) && FinishSlice(next);
+}
+
 // At the start of an instruction at the loop's start. Skips what passes it can when the loop is
-// known to come back unchanged from here; otherwise remembers the state and the loop's shape.
-void AtLoopStart() {
+// known to come back unchanged from here, and when it can the rest of the slice too (true then);
+// otherwise remembers the state and the loop's shape.
+bool AtLoopStart(const std::array<Handler, 256>& dispatch) {
   WaitLoop& w = wait_loop;
   if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
     w.in_slice = w.verified = false;
-    return;
+    return false;
   }
   // Whenever `seen` is taken, the bytes the pass reads are those of `shape`.
   const LoopSnapshot now = TakeSnapshot();
   bool same_pass = false;
   if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles) {
     // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none.
-    same_pass = w.verified = true;
+    if (!w.verified) {
+      w.verified = true;
+      RecordPass(dispatch);
+    }
+    same_pass = true;
   } else if (w.verified && now == w.seen) {
     // Seen earlier, with something else in between: the same pass if it still reads the same
     // bytes.
     same_pass = StillReads(w.shape);
   }
   if (same_pass) {
+    if (w.record.count != 0 && FinishSlice(0)) return true;
     SkipPasses(w.shape.pass_cycles);
   } else {
     w.verified = false;
     w.in_slice = false;
-    if (X.cycleBudget <= kBudgetWorthALook) return;
+    if (X.cycleBudget <= kBudgetWorthALook) return false;
     if (!DecodeWaitLoop(w.start, &w.shape)) {
       w.rejected = true;
-      return;
+      return false;
     }
   }
   w.in_slice = true;
   w.seen = now;
   w.seen_time = timestamp;
+  return false;
 }
 
 // ---- The interpreter -----------------------------------------------------------------------
@@ -621,7 +742,7 @@ class Interpreter {
   static void Run(int32 dots);
 
  private:
-  using Handler = void (*)();
+  using Handler = ::Handler;
 
   static bool Step();
   static void QuietStep();
@@ -1006,6 +1127,7 @@ void Interpreter<Path>::Run(int32 dots) {
   if constexpr (Path::kSkipWaitLoops) {
     wait_loop.in_slice = false;
     if (DirectReadsStale()) RefreshDirectReads();
+    if (FinishSliceInPass()) return;
   }
   if constexpr (Path::kQuietRuns) {
     // Each slice works its quiet run out afresh, as whatever happened between slices (the
@@ -1040,7 +1162,7 @@ template <typename Path>
     }
   }
   if constexpr (Path::kSkipWaitLoops) {
-    if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
+    if (X.PC == wait_loop.start && !wait_loop.rejected && AtLoopStart(kDispatch)) return true;
   }
   if (X6502_DebugHook) X6502_DebugHook();
   int32 reported;
