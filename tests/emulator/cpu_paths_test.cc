@@ -3,7 +3,8 @@
 // programs wait on RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame
 // counter and the DMC and a board's cycle counter, mask them for a few instructions, switch banks
 // under their reads, play samples and write the picture unit's registers in the middle of lines;
-// each runs in a process of its own on both paths (see cpu_twin_runner.cc).
+// each runs in a process of its own on both paths (see cpu_twin_runner.cc), which also loads
+// states in the middle of wait loops that the fast path last saw elsewhere.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -85,6 +86,46 @@ void WaitForIrq(Assembler& a) {  // through an absolute read and a masked compar
   a.Emit({0xAD, kIrqCount, 0x00});
   const uint16 loop = a.Here();
   a.Emit({0xCD, kIrqCount, 0x00, 0xEA});
+  a.BranchTo(0xF0, loop);
+}
+
+// A wait of three to five reading instructions before the branch, so that slices end at every
+// phase of a pass, now and then with its branch crossing a page (two extra cycles, owed to the
+// next fetch). Its first instruction reads a byte counted up before each entry and its second
+// overwrites the register again: states in the loop that differ only in that byte, as loaded
+// states may, must not be taken for one another.
+void WaitWithReaders(Assembler& a, Random& r) {
+  a.Emit({0xE6, 0x3F, 0xA9, 0x00, 0x85, kFrameFlag});  // INC $3F, flag = 0
+  // (Far enough from the vectors for all that follows.)
+  if (r.Next(2) != 0 && a.Here() < 0xF800) {
+    const uint16 across = static_cast<uint16>((a.Here() & 0xFF00) + 0x1F8);
+    a.JumpTo(across);
+    a.Org(across);
+  }
+  const uint16 loop = a.Here();
+  a.Emit({0xA6, 0x3F, 0xA2, static_cast<uint8>(r.Next(256))});  // LDX $3F LDX #
+  const int readers = static_cast<int>(r.Next(3));
+  for (int i = 0; i < readers; ++i) {
+    const auto v = static_cast<uint8>(r.Next(256));
+    switch (r.Next(5)) {
+      case 0:
+        a.Emit({0xA2, v});  // LDX #
+        break;
+      case 1:
+        a.Emit({0xA6, static_cast<uint8>(0x20 + (v & 15))});  // LDX zp
+        break;
+      case 2:
+        a.Emit({0x2C, v, 0xF0});  // BIT abs, a ROM byte
+        break;
+      case 3:
+        a.Emit({0xC0, v});  // CPY #
+        break;
+      default:
+        a.Emit({0xAD, static_cast<uint8>(0x20 + (v & 15)), 0x00});  // LDA abs
+        break;
+    }
+  }
+  a.Emit({0xA5, kFrameFlag});
   a.BranchTo(0xF0, loop);
 }
 
@@ -171,7 +212,7 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
     if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
-    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 7 : 5)) {
+    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 8 : 6)) {
       case 0:
         WaitForFrame(a);
         break;
@@ -188,6 +229,9 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
         Arithmetic(a, r);
         break;
       case 5:
+        WaitWithReaders(a, r);
+        break;
+      case 6:
         MaskedSection(a, r);
         break;
       default:
@@ -201,9 +245,10 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
     a.JumpTo(main);
   }
 
-  // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA.
+  // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA. It keeps
+  // the X and Y it found, so that the very instruction it broke into shows in the state.
   const uint16 nmi = a.Here();
-  a.Emit({0x48, 0xE6, kFrameFlag});
+  a.Emit({0x48, 0xE6, kFrameFlag, 0x86, 0x3E, 0x84, 0x3D});
   a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
   if (p.jump_to_self) {
