@@ -686,8 +686,8 @@ bool FinishSlice(int next) {
 }
 
 // At a slice's start: the whole slice by arithmetic, when it starts in a verified pass.
-bool FinishSliceInPass() {
-  if (!wait_loop.verified || wait_loop.record.count == 0) return false;
+// (Only called with a record of a verified pass; the test for one is left to the caller, inline.)
+[[gnu::noinline]] bool FinishSliceInPass() {
   const int next = PlaceInPass();
   return next >= 0 && StillReads(wait_loop.shape) && FinishSlice(next);
 }
@@ -695,7 +695,7 @@ bool FinishSliceInPass() {
 // At the start of an instruction at the loop's start. Skips what passes it can when the loop is
 // known to come back unchanged from here, and when it can the rest of the slice too (true then);
 // otherwise remembers the state and the loop's shape.
-bool AtLoopStart(const std::array<Handler, 256>& dispatch) {
+[[gnu::noinline]] bool AtLoopStart(const std::array<Handler, 256>& dispatch) {
   WaitLoop& w = wait_loop;
   if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
     w.in_slice = w.verified = false;
@@ -1127,7 +1127,7 @@ void Interpreter<Path>::Run(int32 dots) {
   if constexpr (Path::kSkipWaitLoops) {
     wait_loop.in_slice = false;
     if (DirectReadsStale()) RefreshDirectReads();
-    if (FinishSliceInPass()) return;
+    if (wait_loop.verified && wait_loop.record.count != 0 && FinishSliceInPass()) return;
   }
   if constexpr (Path::kQuietRuns) {
     // Each slice works its quiet run out afresh, as whatever happened between slices (the
