@@ -107,7 +107,10 @@ void WaitWithReaders(Assembler& a, Random& r) {
   const int readers = static_cast<int>(r.Next(3));
   for (int i = 0; i < readers; ++i) {
     const auto v = static_cast<uint8>(r.Next(256));
-    switch (r.Next(5)) {
+    switch (r.Next(6)) {
+      case 5:
+        a.Emit({0xAD, 0x02, 0x20});  // LDA $2002, its byte overwritten: only its effects remain
+        break;
       case 0:
         a.Emit({0xA2, v});  // LDX #
         break;
@@ -127,6 +130,34 @@ void WaitWithReaders(Assembler& a, Random& r) {
   }
   a.Emit({0xA5, kFrameFlag});
   a.BranchTo(0xF0, loop);
+}
+
+// Sprite 0 over an opaque background (pattern table $1000 holds no zero byte) at a random place,
+// kept in page 2 for the NMI's sprite DMA too, and rendering on with NMIs.
+void ArmSpriteZero(Assembler& a, Random& r) {
+  const uint8 sprite[] = {static_cast<uint8>(8 + r.Next(200)), 0x41, 0x00,
+                          static_cast<uint8>(r.Next(249))};
+  a.Emit({0xA9, 0x00, 0x8D, 0x03, 0x20});
+  for (int i = 0; i < 4; ++i) {
+    a.Emit({0xA9, sprite[i], 0x8D, 0x04, 0x20, 0x8D, static_cast<uint8>(i), 0x02});
+  }
+  a.Emit({0xA9, 0x90, 0x8D, 0x00, 0x20});
+}
+
+// Until the sprite-0 flag clears, then until it is set again: BIT $2002 / BVS and BVC, or
+// LDA $2002 / AND #$40 / BNE and BEQ.
+void WaitForSpriteZero(Assembler& a, Random& r) {
+  const bool bit = r.Next(2) != 0;
+  for (const uint8 branch : {uint8{0x70}, uint8{0x50}}) {
+    const uint16 loop = a.Here();
+    if (bit) {
+      a.Emit({0x2C, 0x02, 0x20});
+      a.BranchTo(branch, loop);
+    } else {
+      a.Emit({0xAD, 0x02, 0x20, 0x29, 0x40});
+      a.BranchTo(branch == 0x70 ? 0xD0 : 0xF0, loop);
+    }
+  }
 }
 
 // A delay loop of random length, then a picture or sound register write, in mid-line.
@@ -185,6 +216,8 @@ struct Program {
   bool dmc_irq;       // the sample raises its interrupt at its end instead of looping
   bool jump_to_self;  // the main loop ends in JMP * and the NMI handler does the work
   bool board_irq;     // the board's cycle counter interrupts, and banks switch under the reads
+  bool sprite_zero;   // sprite 0 hits the background every frame, and the main loop waits for it
+  bool no_nmi;        // no NMI: the main loop waits for good, reading $2002 across vertical blanks
 };
 
 std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
@@ -208,11 +241,23 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   if (p.board_irq) ArmBoardCounter(a, r);
   if (p.frame_irq || p.dmc_irq || p.board_irq) a.Emit({0x58});  // CLI
 
+  if (p.sprite_zero) ArmSpriteZero(a, r);
+  if (p.no_nmi) {
+    // LDA $2002 / LDX # / LDA flag / BEQ: the status byte is dropped, but not the read's effects.
+    a.Emit({0xA9, 0x00, 0x8D, 0x00, 0x20, 0x85, kFrameFlag});
+    const uint16 loop = a.Here();
+    a.Emit({0xAD, 0x02, 0x20, 0xA2, static_cast<uint8>(r.Next(256)), 0xA5, kFrameFlag});
+    a.BranchTo(0xF0, loop);
+  }
+
   const uint16 main = a.Here();
+  if (p.sprite_zero) WaitForSpriteZero(a, r);
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
     if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
-    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 8 : 6)) {
+    const uint32 kind = r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 8 : 6);
+    // Writes to the picture registers would move the background and sprite 0 off each other.
+    switch (p.sprite_zero && kind == 3 ? 4 : kind) {
       case 0:
         WaitForFrame(a);
         break;
@@ -289,13 +334,16 @@ const ImageRecipe kNrom = {.mapper = 0, .prg_kib = 32, .chr_kib = 8};
 const ImageRecipe kCycleHookBoard = {.mapper = 69, .prg_kib = 128, .chr_kib = 128};
 
 const Case kCases[] = {
-    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ}
-    {"waits", kNrom, {false, false, false, false}},
-    {"frame_irq", kNrom, {true, false, false, false}},
-    {"dmc_irq", kNrom, {false, true, false, false}},
-    {"jump_to_self", kNrom, {false, false, true, false}},
-    {"jump_to_self_with_irqs", kNrom, {true, true, true, false}},
-    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true}},
+    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI}
+    {"waits", kNrom, {false, false, false, false, false, false}},
+    {"frame_irq", kNrom, {true, false, false, false, false, false}},
+    {"dmc_irq", kNrom, {false, true, false, false, false, false}},
+    {"jump_to_self", kNrom, {false, false, true, false, false, false}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false}},
+    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false}},
+    {"sprite_zero", kNrom, {false, false, false, false, true, false}},
+    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false}},
+    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true}},
 };
 
 constexpr uint32 kSeeds = 6;

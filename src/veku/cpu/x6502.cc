@@ -15,6 +15,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/opcodes.h"
+#include "veku/ppu/ppu.h"
 
 namespace {
 
@@ -426,8 +427,15 @@ bool use_plain_path = false;
 // pass's cycles later (a branch not taken, an interrupt or a stolen cycle would take longer). In
 // a later slice the loop is taken as seen when the registers and every byte its pass reads (code
 // and data, all through plain handlers) are still what they were.
-// Reads of $2002 are never plain: their handler catches the picture up, which may raise the
-// sprite-0 flag in the middle of a slice.
+//
+// A loop may also read $2002 once a pass, as the waits for the sprite-0 flag and for vertical
+// blank do. Its handler catches the picture up, which may raise the sprite-0 flag in the middle
+// of a slice; but once a read has cleared the vertical-blank bit and the toggle and latched its
+// byte, the next one changes nothing more unless that catch-up draws, and the picture unit says
+// up to which timestamp the catch-ups of status reads only note their position for later (no
+// line open, or the line so far unable to change what anything sees). Passes are skipped only
+// up to there, leaving the position the last skipped read would have left; the read that
+// follows is made as ever.
 
 constexpr int kMaxLoopInstructions = 4;  // reading instructions before the branch back
 constexpr uint16 kMaxLoopBytes = 16;     // a backward jump this short may start a wait loop
@@ -452,6 +460,8 @@ struct LoopShape {
   static constexpr int kMaxReads = (kMaxLoopInstructions + 1) * 4;
   int32 pass_cycles = 0;  // the branch's extra cycles included
   int count = 0;
+  int status = -1;          // the read of $2002 among the bytes, or -1
+  int32 status_cycles = 0;  // the cycles from the pass's start to the status read
   std::array<uint16, kMaxReads> addresses{};
   std::array<uint8, kMaxReads> bytes{};
 };
@@ -496,13 +506,27 @@ WaitLoop wait_loop;
 bool StillReads(const LoopShape& shape) {
   for (int i = 0; i < shape.count; ++i) {
     uint8 v;
-    if (!InlineBus::Peek(shape.addresses[i], &v) || v != shape.bytes[i]) return false;
+    const bool plain = i == shape.status ? VEKUPPU_PeekStatusRead(shape.addresses[i], &v)
+                                         : InlineBus::Peek(shape.addresses[i], &v);
+    if (!plain || v != shape.bytes[i]) return false;
   }
   return true;
 }
 
+// Reads the status byte for the shape, when a read would change nothing but through its catch-up.
+bool TakeStatus(uint32 a, LoopShape* shape, int32 cycles) {
+  uint8 v;
+  if (shape->status >= 0 || !VEKUPPU_PeekStatusRead(a, &v)) return false;
+  shape->status = shape->count;
+  shape->status_cycles = cycles;
+  shape->addresses[shape->count] = static_cast<uint16>(a);
+  shape->bytes[shape->count++] = v;
+  return true;
+}
+
 // Whether the code from `start` is a pure wait loop: reading instructions (immediate, zero-page
-// or absolute, from plain memory) and a branch or an absolute JMP back to `start`.
+// or absolute, from plain memory, or one absolute status read) and a branch or an absolute JMP
+// back to `start`.
 bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
   using veku::cpu::Opcode;
   *shape = {};
@@ -536,8 +560,8 @@ bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
         pc += 2;
         break;
       case Mode::kAbsolute:
-        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high) ||
-            !Take(low | high << 8, shape, &operand)) {
+        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high)) return false;
+        if (!Take(low | high << 8, shape, &operand) && !TakeStatus(low | high << 8, shape, total)) {
           return false;
         }
         pc += 3;
@@ -586,7 +610,17 @@ int32 SkippablePasses(int32 cycles) {
 }
 
 void SkipPasses(int32 cycles_per_pass) {
-  const int32 cycles = SkippablePasses(cycles_per_pass) * cycles_per_pass;
+  int32 passes = SkippablePasses(cycles_per_pass);
+  const LoopShape& shape = wait_loop.shape;
+  if (shape.status >= 0 && passes > 0) {
+    // Pass k (from 1) reads the status at timestamp + (k - 1) * cycles_per_pass + status_cycles.
+    const int32 until = VEKUPPU_StatusReadsWaitUntil();
+    const int32 first = timestamp + shape.status_cycles;
+    if (until < first) return;
+    if (until != INT32_MAX) passes = std::min(passes, (until - first) / cycles_per_pass + 1);
+    VEKUPPU_StatusReadAt(first + (passes - 1) * cycles_per_pass);
+  }
+  const int32 cycles = passes * cycles_per_pass;
   X.cycleBudget -= cycles * kCpuCycleUnits;
   timestamp += cycles;
   apu.fhcnt -= cycles * kCpuCycleUnits;
@@ -704,11 +738,18 @@ bool FinishSlice(int next) {
   // Whenever `seen` is taken, the bytes the pass reads are those of `shape`.
   const LoopSnapshot now = TakeSnapshot();
   bool same_pass = false;
-  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles) {
-    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none.
+  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles &&
+      (w.shape.status < 0 || StillReads(w.shape))) {
+    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none
+    // (a status read's catch-up may have drawn: the byte it reads now is the one it read then).
     if (!w.verified) {
       w.verified = true;
-      RecordPass(dispatch);
+      // A pass that reads the status is never run for the record: its read has effects.
+      if (w.shape.status < 0) {
+        RecordPass(dispatch);
+      } else {
+        w.record.count = 0;
+      }
     }
     same_pass = true;
   } else if (w.verified && now == w.seen) {
