@@ -3,7 +3,8 @@
 // programs wait on RAM, on $2002 and by jumping to themselves, take NMIs and IRQs from the frame
 // counter and the DMC and a board's cycle counter, mask them for a few instructions, switch banks
 // under their reads, play samples and write the picture unit's registers in the middle of lines;
-// each runs in a process of its own on both paths (see cpu_twin_runner.cc).
+// each runs in a process of its own on both paths (see cpu_twin_runner.cc), which also loads
+// states in the middle of wait loops that the fast path last saw elsewhere.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -88,6 +89,77 @@ void WaitForIrq(Assembler& a) {  // through an absolute read and a masked compar
   a.BranchTo(0xF0, loop);
 }
 
+// A wait of three to five reading instructions before the branch, so that slices end at every
+// phase of a pass, now and then with its branch crossing a page (two extra cycles, owed to the
+// next fetch). Its first instruction reads a byte counted up before each entry and its second
+// overwrites the register again: states in the loop that differ only in that byte, as loaded
+// states may, must not be taken for one another.
+void WaitWithReaders(Assembler& a, Random& r) {
+  a.Emit({0xE6, 0x3F, 0xA9, 0x00, 0x85, kFrameFlag});  // INC $3F, flag = 0
+  // (Far enough from the vectors for all that follows.)
+  if (r.Next(2) != 0 && a.Here() < 0xF800) {
+    const uint16 across = static_cast<uint16>((a.Here() & 0xFF00) + 0x1F8);
+    a.JumpTo(across);
+    a.Org(across);
+  }
+  const uint16 loop = a.Here();
+  a.Emit({0xA6, 0x3F, 0xA2, static_cast<uint8>(r.Next(256))});  // LDX $3F LDX #
+  const int readers = static_cast<int>(r.Next(3));
+  for (int i = 0; i < readers; ++i) {
+    const auto v = static_cast<uint8>(r.Next(256));
+    switch (r.Next(6)) {
+      case 5:
+        a.Emit({0xAD, 0x02, 0x20});  // LDA $2002, its byte overwritten: only its effects remain
+        break;
+      case 0:
+        a.Emit({0xA2, v});  // LDX #
+        break;
+      case 1:
+        a.Emit({0xA6, static_cast<uint8>(0x20 + (v & 15))});  // LDX zp
+        break;
+      case 2:
+        a.Emit({0x2C, v, 0xF0});  // BIT abs, a ROM byte
+        break;
+      case 3:
+        a.Emit({0xC0, v});  // CPY #
+        break;
+      default:
+        a.Emit({0xAD, static_cast<uint8>(0x20 + (v & 15)), 0x00});  // LDA abs
+        break;
+    }
+  }
+  a.Emit({0xA5, kFrameFlag});
+  a.BranchTo(0xF0, loop);
+}
+
+// Sprite 0 over an opaque background (pattern table $1000 holds no zero byte) at a random place,
+// kept in page 2 for the NMI's sprite DMA too, and rendering on with NMIs.
+void ArmSpriteZero(Assembler& a, Random& r) {
+  const uint8 sprite[] = {static_cast<uint8>(8 + r.Next(200)), 0x41, 0x00,
+                          static_cast<uint8>(r.Next(249))};
+  a.Emit({0xA9, 0x00, 0x8D, 0x03, 0x20});
+  for (int i = 0; i < 4; ++i) {
+    a.Emit({0xA9, sprite[i], 0x8D, 0x04, 0x20, 0x8D, static_cast<uint8>(i), 0x02});
+  }
+  a.Emit({0xA9, 0x90, 0x8D, 0x00, 0x20});
+}
+
+// Until the sprite-0 flag clears, then until it is set again: BIT $2002 / BVS and BVC, or
+// LDA $2002 / AND #$40 / BNE and BEQ.
+void WaitForSpriteZero(Assembler& a, Random& r) {
+  const bool bit = r.Next(2) != 0;
+  for (const uint8 branch : {uint8{0x70}, uint8{0x50}}) {
+    const uint16 loop = a.Here();
+    if (bit) {
+      a.Emit({0x2C, 0x02, 0x20});
+      a.BranchTo(branch, loop);
+    } else {
+      a.Emit({0xAD, 0x02, 0x20, 0x29, 0x40});
+      a.BranchTo(branch == 0x70 ? 0xD0 : 0xF0, loop);
+    }
+  }
+}
+
 // A delay loop of random length, then a picture or sound register write, in mid-line.
 void MidLineWrite(Assembler& a, Random& r) {
   a.Emit({0xA2, static_cast<uint8>(1 + r.Next(40))});
@@ -144,6 +216,8 @@ struct Program {
   bool dmc_irq;       // the sample raises its interrupt at its end instead of looping
   bool jump_to_self;  // the main loop ends in JMP * and the NMI handler does the work
   bool board_irq;     // the board's cycle counter interrupts, and banks switch under the reads
+  bool sprite_zero;   // sprite 0 hits the background every frame, and the main loop waits for it
+  bool no_nmi;        // no NMI: the main loop waits for good, reading $2002 across vertical blanks
 };
 
 std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
@@ -167,11 +241,23 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   if (p.board_irq) ArmBoardCounter(a, r);
   if (p.frame_irq || p.dmc_irq || p.board_irq) a.Emit({0x58});  // CLI
 
+  if (p.sprite_zero) ArmSpriteZero(a, r);
+  if (p.no_nmi) {
+    // LDA $2002 / LDX # / LDA flag / BEQ: the status byte is dropped, but not the read's effects.
+    a.Emit({0xA9, 0x00, 0x8D, 0x00, 0x20, 0x85, kFrameFlag});
+    const uint16 loop = a.Here();
+    a.Emit({0xAD, 0x02, 0x20, 0xA2, static_cast<uint8>(r.Next(256)), 0xA5, kFrameFlag});
+    a.BranchTo(0xF0, loop);
+  }
+
   const uint16 main = a.Here();
+  if (p.sprite_zero) WaitForSpriteZero(a, r);
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
     if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
-    switch (r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 7 : 5)) {
+    const uint32 kind = r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 8 : 6);
+    // Writes to the picture registers would move the background and sprite 0 off each other.
+    switch (p.sprite_zero && kind == 3 ? 4 : kind) {
       case 0:
         WaitForFrame(a);
         break;
@@ -188,6 +274,9 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
         Arithmetic(a, r);
         break;
       case 5:
+        WaitWithReaders(a, r);
+        break;
+      case 6:
         MaskedSection(a, r);
         break;
       default:
@@ -201,9 +290,10 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
     a.JumpTo(main);
   }
 
-  // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA.
+  // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA. It keeps
+  // the X and Y it found, so that the very instruction it broke into shows in the state.
   const uint16 nmi = a.Here();
-  a.Emit({0x48, 0xE6, kFrameFlag});
+  a.Emit({0x48, 0xE6, kFrameFlag, 0x86, 0x3E, 0x84, 0x3D});
   a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
   if (p.jump_to_self) {
@@ -244,13 +334,16 @@ const ImageRecipe kNrom = {.mapper = 0, .prg_kib = 32, .chr_kib = 8};
 const ImageRecipe kCycleHookBoard = {.mapper = 69, .prg_kib = 128, .chr_kib = 128};
 
 const Case kCases[] = {
-    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ}
-    {"waits", kNrom, {false, false, false, false}},
-    {"frame_irq", kNrom, {true, false, false, false}},
-    {"dmc_irq", kNrom, {false, true, false, false}},
-    {"jump_to_self", kNrom, {false, false, true, false}},
-    {"jump_to_self_with_irqs", kNrom, {true, true, true, false}},
-    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true}},
+    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI}
+    {"waits", kNrom, {false, false, false, false, false, false}},
+    {"frame_irq", kNrom, {true, false, false, false, false, false}},
+    {"dmc_irq", kNrom, {false, true, false, false, false, false}},
+    {"jump_to_self", kNrom, {false, false, true, false, false, false}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false}},
+    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false}},
+    {"sprite_zero", kNrom, {false, false, false, false, true, false}},
+    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false}},
+    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true}},
 };
 
 constexpr uint32 kSeeds = 6;

@@ -6,6 +6,8 @@
 // Each frame starts from one state: the plain interpreter steps it, the state is loaded back and
 // the fast one steps it with the same input; the two states and RAMs must be equal byte for byte,
 // and the run goes on from the fast one's. The inputs come from MOVIE, or are pseudo-random pads.
+// Before the fast frame the fast path first steps a state from some frames back, so that what it
+// learnt there of a wait loop meets a state loaded in the middle of another pass.
 //
 // The image's folder is the base directory of the core's side files (battery RAM, the disk BIOS).
 //
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/emulator.h"
@@ -67,15 +70,20 @@ int main(int argc, char** argv) {
   VEKUI_SetBaseDirectory(std::filesystem::path(argv[1]).parent_path().string());
   if (!Emulator::Initialize(argv[1])) return 1;
   const Bytes inputs = Inputs(std::atoi(argv[2]), argc > 3 ? argv[3] : nullptr);
-  Bytes start;
-  Emulator::SaveUncompressed(&start);
+  // The starts of the last kBack frames and of this one, by frame number modulo kBack + 1.
+  constexpr size_t kBack = 5;
+  std::vector<Bytes> starts(kBack + 1);
+  Emulator::SaveUncompressed(&starts[0]);
   for (size_t frame = 0; frame < inputs.size(); ++frame) {
+    const Bytes& start = starts[frame % (kBack + 1)];
     Bytes plain_ram, fast_ram;
     const Bytes plain = StepOn(true, inputs[frame], &plain_ram);
+    Emulator::LoadUncompressed(&starts[frame < kBack ? 0 : (frame + 1) % (kBack + 1)]);
+    StepOn(false, inputs[frame], &fast_ram);
     Emulator::LoadUncompressed(&start);
-    const Bytes fast = StepOn(false, inputs[frame], &fast_ram);
+    Bytes fast = StepOn(false, inputs[frame], &fast_ram);
     if (!Same("state", plain, fast, frame) || !Same("RAM", plain_ram, fast_ram, frame)) return 1;
-    start = fast;
+    starts[(frame + 1) % (kBack + 1)] = std::move(fast);
   }
   const bool cycle_hook = MapIRQHook != nullptr;
   Emulator::Shutdown();

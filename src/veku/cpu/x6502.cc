@@ -15,6 +15,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/opcodes.h"
+#include "veku/ppu/ppu.h"
 
 namespace {
 
@@ -426,8 +427,15 @@ bool use_plain_path = false;
 // pass's cycles later (a branch not taken, an interrupt or a stolen cycle would take longer). In
 // a later slice the loop is taken as seen when the registers and every byte its pass reads (code
 // and data, all through plain handlers) are still what they were.
-// Reads of $2002 are never plain: their handler catches the picture up, which may raise the
-// sprite-0 flag in the middle of a slice.
+//
+// A loop may also read $2002 once a pass, as the waits for the sprite-0 flag and for vertical
+// blank do. Its handler catches the picture up, which may raise the sprite-0 flag in the middle
+// of a slice; but once a read has cleared the vertical-blank bit and the toggle and latched its
+// byte, the next one changes nothing more unless that catch-up draws, and the picture unit says
+// up to which timestamp the catch-ups of status reads only note their position for later (no
+// line open, or the line so far unable to change what anything sees). Passes are skipped only
+// up to there, leaving the position the last skipped read would have left; the read that
+// follows is made as ever.
 
 constexpr int kMaxLoopInstructions = 4;  // reading instructions before the branch back
 constexpr uint16 kMaxLoopBytes = 16;     // a backward jump this short may start a wait loop
@@ -452,8 +460,24 @@ struct LoopShape {
   static constexpr int kMaxReads = (kMaxLoopInstructions + 1) * 4;
   int32 pass_cycles = 0;  // the branch's extra cycles included
   int count = 0;
+  int status = -1;          // the read of $2002 among the bytes, or -1
+  int32 status_cycles = 0;  // the cycles from the pass's start to the status read
   std::array<uint16, kMaxReads> addresses{};
   std::array<uint8, kMaxReads> bytes{};
+};
+
+// One instruction of a verified pass: where it is, what it costs, and the registers after it.
+struct PassStep {
+  uint16 pc;
+  int32 cycles;  // the branch's extra cycles included
+  int32 extra;   // those extra cycles, which the next fetch reports
+  uint8 A, X, Y, S, P, dataBus;
+};
+
+// The instructions of one pass from the loop's start, in order; none when count is 0.
+struct PassRecord {
+  int count = 0;
+  std::array<PassStep, kMaxLoopInstructions + 1> steps{};
 };
 
 struct WaitLoop {
@@ -464,6 +488,7 @@ struct WaitLoop {
   LoopShape shape;
   LoopSnapshot seen{};
   int32 seen_time = 0;
+  PassRecord record;  // the pass from `seen`; belongs to `verified`, and is dropped with it
 };
 
 WaitLoop wait_loop;
@@ -481,13 +506,27 @@ WaitLoop wait_loop;
 bool StillReads(const LoopShape& shape) {
   for (int i = 0; i < shape.count; ++i) {
     uint8 v;
-    if (!InlineBus::Peek(shape.addresses[i], &v) || v != shape.bytes[i]) return false;
+    const bool plain = i == shape.status ? VEKUPPU_PeekStatusRead(shape.addresses[i], &v)
+                                         : InlineBus::Peek(shape.addresses[i], &v);
+    if (!plain || v != shape.bytes[i]) return false;
   }
   return true;
 }
 
+// Reads the status byte for the shape, when a read would change nothing but through its catch-up.
+bool TakeStatus(uint32 a, LoopShape* shape, int32 cycles) {
+  uint8 v;
+  if (shape->status >= 0 || !VEKUPPU_PeekStatusRead(a, &v)) return false;
+  shape->status = shape->count;
+  shape->status_cycles = cycles;
+  shape->addresses[shape->count] = static_cast<uint16>(a);
+  shape->bytes[shape->count++] = v;
+  return true;
+}
+
 // Whether the code from `start` is a pure wait loop: reading instructions (immediate, zero-page
-// or absolute, from plain memory) and a branch or an absolute JMP back to `start`.
+// or absolute, from plain memory, or one absolute status read) and a branch or an absolute JMP
+// back to `start`.
 bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
   using veku::cpu::Opcode;
   *shape = {};
@@ -521,8 +560,8 @@ bool DecodeWaitLoop(uint16 start, LoopShape* shape) {
         pc += 2;
         break;
       case Mode::kAbsolute:
-        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high) ||
-            !Take(low | high << 8, shape, &operand)) {
+        if (!Take(pc + 1, shape, &low) || !Take(pc + 2, shape, &high)) return false;
+        if (!Take(low | high << 8, shape, &operand) && !TakeStatus(low | high << 8, shape, total)) {
           return false;
         }
         pc += 3;
@@ -571,46 +610,169 @@ int32 SkippablePasses(int32 cycles) {
 }
 
 void SkipPasses(int32 cycles_per_pass) {
-  const int32 cycles = SkippablePasses(cycles_per_pass) * cycles_per_pass;
+  int32 passes = SkippablePasses(cycles_per_pass);
+  const LoopShape& shape = wait_loop.shape;
+  if (shape.status >= 0 && passes > 0) {
+    // Pass k (from 1) reads the status at timestamp + (k - 1) * cycles_per_pass + status_cycles.
+    const int32 until = VEKUPPU_StatusReadsWaitUntil();
+    const int32 first = timestamp + shape.status_cycles;
+    if (until < first) return;
+    if (until != INT32_MAX) passes = std::min(passes, (until - first) / cycles_per_pass + 1);
+    VEKUPPU_StatusReadAt(first + (passes - 1) * cycles_per_pass);
+  }
+  const int32 cycles = passes * cycles_per_pass;
   X.cycleBudget -= cycles * kCpuCycleUnits;
   timestamp += cycles;
   apu.fhcnt -= cycles * kCpuCycleUnits;
   apu.DMCacc -= cycles;
 }
 
+// ---- Whole slices in a wait loop -----------------------------------------------------------
+// Skipping whole passes still leaves the rest of the slice to run instruction by instruction:
+// the part of a pass before the loop's start at the slice's beginning, and the part after the
+// last whole pass at its end, some 400 host instructions a slice for the shortest loop. Yet
+// after a verified pass every pass runs the same instructions with the same registers after
+// each, so one pass, run once and recorded, tells where any instruction of any later pass
+// leaves the CPU. A slice that finds itself anywhere in a verified pass, with the bytes it reads
+// unchanged and nothing due before the slice's end, is then done by arithmetic to the very
+// instruction at which running it would stop: the first to take the budget to zero or below.
+
+// Runs one pass from the loop's start to record it, and puts everything back. Only called on a
+// verified pass, whose reads are all plain: running it touches nothing but the CPU's state.
+using Handler = void (*)();
+void RecordPass(const std::array<Handler, 256>& dispatch) {
+  WaitLoop& w = wait_loop;
+  PassRecord& r = w.record;
+  r.count = 0;
+  const X6502 saved = X;
+  const int32 saved_time = timestamp;
+  int32 total = 0;
+  bool back = false;
+  for (int n = 0; n <= kMaxLoopInstructions && !back; ++n) {
+    PassStep& step = r.steps[n];
+    step.pc = X.PC;
+    X.prevP = X.P;
+    const uint8 opcode = InlineBus::Read(X.PC);
+    X.extraCycles = 0;
+    ++X.PC;
+    dispatch[opcode]();
+    step.cycles = CycTable[opcode] + X.extraCycles;
+    step.extra = X.extraCycles;
+    step.A = X.A, step.X = X.X, step.Y = X.Y, step.S = X.S, step.P = X.P;
+    step.dataBus = X.dataBus;
+    total += step.cycles;
+    back = X.PC == w.start;
+    r.count = n + 1;
+  }
+  // The pass must be the verified one: back at the start, in its cycles, with its registers.
+  const bool same = back && total == w.shape.pass_cycles && TakeSnapshot() == w.seen;
+  X = saved;
+  timestamp = saved_time;
+  if (!same) r.count = 0;
+}
+
+// The index of the recorded instruction at the PC, when the registers are those the one before
+// it leaves; -1 otherwise.
+int PlaceInPass() {
+  const PassRecord& r = wait_loop.record;
+  for (int i = 0; i < r.count; ++i) {
+    if (r.steps[i].pc != X.PC) continue;
+    const PassStep& before = r.steps[(i + r.count - 1) % r.count];
+    const bool same =
+        X.A == before.A && X.X == before.X && X.Y == before.Y && X.S == before.S && X.P == before.P;
+    return same ? i : -1;
+  }
+  return -1;
+}
+
+// Runs the rest of the slice from instruction `next` of the recorded pass by arithmetic, when no
+// event can fall in it; false, with nothing changed, when one could.
+bool FinishSlice(int next) {
+  const PassRecord& r = wait_loop.record;
+  if (MapIRQHook || X6502_DebugHook || !InterruptsInert() || X.cycleBudget <= 0) return false;
+  if (apu.DMCSize != 0 && !apu.DMCHaveDMA) return false;  // a fetch is due at the next instruction
+  const int32 pass_units = wait_loop.shape.pass_cycles * kCpuCycleUnits;
+  // Whole passes while the budget stays above zero after each, then one instruction at a time.
+  const int32 passes = (X.cycleBudget - 1) / pass_units;
+  int32 budget = X.cycleBudget - passes * pass_units;
+  int32 cycles = passes * wait_loop.shape.pass_cycles;
+  int last = next;
+  for (;;) {
+    budget -= r.steps[last].cycles * kCpuCycleUnits;
+    cycles += r.steps[last].cycles;
+    if (budget <= 0) break;
+    last = (last + 1) % r.count;
+  }
+  // The sound clock hears of each instruction's cycles at its fetch, along with the extra ones
+  // owed from before: those owed now, but not those of the last instruction.
+  const int32 reported = cycles + X.extraCycles - r.steps[last].extra;
+  if (apu.fhcnt - reported * kCpuCycleUnits < 1 || apu.DMCacc - reported < 1) return false;
+  apu.fhcnt -= reported * kCpuCycleUnits;
+  apu.DMCacc -= reported;
+  X.cycleBudget = budget;
+  timestamp += cycles;
+  const PassStep& s = r.steps[last];
+  X.A = s.A, X.X = s.X, X.Y = s.Y, X.S = s.S, X.P = s.P, X.dataBus = s.dataBus;
+  X.prevP = r.steps[(last + r.count - 1) % r.count].P;  // P at the last instruction's fetch
+  X.extraCycles = s.extra;
+  X.PC = r.steps[(last + 1) % r.count].pc;
+  return true;
+}
+
+// At a slice's start: the whole slice by arithmetic, when it starts in a verified pass.
+// (Only called with a record of a verified pass; the test for one is left to the caller, inline.)
+[[gnu::noinline]] bool FinishSliceInPass() {
+  const int next = PlaceInPass();
+  return next >= 0 && StillReads(wait_loop.shape) && FinishSlice(next);
+}
+
 // At the start of an instruction at the loop's start. Skips what passes it can when the loop is
-// known to come back unchanged from here; otherwise remembers the state and the loop's shape.
-void AtLoopStart() {
+// known to come back unchanged from here, and when it can the rest of the slice too (true then);
+// otherwise remembers the state and the loop's shape.
+[[gnu::noinline]] bool AtLoopStart(const std::array<Handler, 256>& dispatch) {
   WaitLoop& w = wait_loop;
   if (MapIRQHook || X6502_DebugHook || !InterruptsInert()) {
     w.in_slice = w.verified = false;
-    return;
+    return false;
   }
   // Whenever `seen` is taken, the bytes the pass reads are those of `shape`.
   const LoopSnapshot now = TakeSnapshot();
   bool same_pass = false;
-  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles) {
-    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none.
-    same_pass = w.verified = true;
+  if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles &&
+      (w.shape.status < 0 || StillReads(w.shape))) {
+    // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none
+    // (a status read's catch-up may have drawn: the byte it reads now is the one it read then).
+    if (!w.verified) {
+      w.verified = true;
+      // A pass that reads the status is never run for the record: its read has effects.
+      if (w.shape.status < 0) {
+        RecordPass(dispatch);
+      } else {
+        w.record.count = 0;
+      }
+    }
+    same_pass = true;
   } else if (w.verified && now == w.seen) {
     // Seen earlier, with something else in between: the same pass if it still reads the same
     // bytes.
     same_pass = StillReads(w.shape);
   }
   if (same_pass) {
+    if (w.record.count != 0 && FinishSlice(0)) return true;
     SkipPasses(w.shape.pass_cycles);
   } else {
     w.verified = false;
     w.in_slice = false;
-    if (X.cycleBudget <= kBudgetWorthALook) return;
+    if (X.cycleBudget <= kBudgetWorthALook) return false;
     if (!DecodeWaitLoop(w.start, &w.shape)) {
       w.rejected = true;
-      return;
+      return false;
     }
   }
   w.in_slice = true;
   w.seen = now;
   w.seen_time = timestamp;
+  return false;
 }
 
 // ---- The interpreter -----------------------------------------------------------------------
@@ -621,7 +783,7 @@ class Interpreter {
   static void Run(int32 dots);
 
  private:
-  using Handler = void (*)();
+  using Handler = ::Handler;
 
   static bool Step();
   static void QuietStep();
@@ -1006,6 +1168,7 @@ void Interpreter<Path>::Run(int32 dots) {
   if constexpr (Path::kSkipWaitLoops) {
     wait_loop.in_slice = false;
     if (DirectReadsStale()) RefreshDirectReads();
+    if (wait_loop.verified && wait_loop.record.count != 0 && FinishSliceInPass()) return;
   }
   if constexpr (Path::kQuietRuns) {
     // Each slice works its quiet run out afresh, as whatever happened between slices (the
@@ -1040,7 +1203,7 @@ template <typename Path>
     }
   }
   if constexpr (Path::kSkipWaitLoops) {
-    if (X.PC == wait_loop.start && !wait_loop.rejected) AtLoopStart();
+    if (X.PC == wait_loop.start && !wait_loop.rejected && AtLoopStart(kDispatch)) return true;
   }
   if (X6502_DebugHook) X6502_DebugHook();
   int32 reported;

@@ -5,6 +5,7 @@
 // and 1 only fill the shift registers, step k >= 2 outputs screen pixels 8 (k - 2) onwards, so
 // screen pixel x is output at position x + 16.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -478,13 +479,16 @@ void FillBackdrop(uint8* out, int32 bytes) {
   std::memset(out, ppu_state.PALRAM[0] | kTransparent, static_cast<size_t>(bytes));
 }
 
-// The position the line has reached at the CPU's present.
-int32 LinePosition() {
-  uint32 units = static_cast<uint32>(timestamp * kCpuCycleUnits) -
-                 static_cast<uint32>(ppu_scratch.linestartts);
+// The position the line has reached at CPU timestamp ts.
+int32 LinePositionAt(int32 ts) {
+  uint32 units =
+      static_cast<uint32>(ts * kCpuCycleUnits) - static_cast<uint32>(ppu_scratch.linestartts);
   units = PAL ? units / 15 : units >> 4;
   return static_cast<int32>(units);
 }
+
+// The position the line has reached at the CPU's present.
+int32 LinePosition() { return LinePositionAt(timestamp); }
 
 void CallInputHook(int32 lasttile) {
   PpuScratch& w = ppu_scratch;
@@ -550,6 +554,33 @@ void CatchUpUnlessUnseen() {
   } else {
     RefreshLine(p);
   }
+}
+
+// The positions at which CatchUpCanWait holds are those up to one bound, so that status reads
+// wait up to the last timestamp whose position is within it.
+int32 VEKUPPU_StatusReadsWaitUntil() {
+  const PpuScratch& w = ppu_scratch;
+  if (newppu) return -1;
+  if (!w.Pline) return INT32_MAX;
+  int32 last = kFixPosition - 1;
+  if (ppu_state.sphitx != kNoSpriteHit)
+    last = std::min(last, ppu_state.sphitx + kFirstPixelPosition);
+  if (!CatchUpCanWait(0) || last < 0) return -1;
+  const int32 units_per_dot = PAL ? 15 : 16;
+  // The position is below last + 1 while the units since the line's start are.
+  const int64 end = int64{w.linestartts} + int64{last + 1} * units_per_dot - 1;
+  if (end < 0) return -1;
+  const auto ts = static_cast<int32>(std::min<int64>(end / kCpuCycleUnits, INT32_MAX - 1));
+  // The bound worked out must hold where it says (the unsigned position wraps before the line).
+  if (ts < timestamp || !CatchUpCanWait(LinePosition()) || !CatchUpCanWait(LinePositionAt(ts))) {
+    return -1;
+  }
+  return ts;
+}
+
+void VEKUPPU_StatusReadAt(int32 ts) {
+  PpuScratch& w = ppu_scratch;
+  if (!newppu && w.Pline) w.deferred_position = LinePositionAt(ts);
 }
 
 void CatchUpDeferred() {

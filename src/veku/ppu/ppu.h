@@ -98,6 +98,17 @@ void PPU_ResetHooks();
 // Draws the current line up to the present CPU time, before anything changes the picture.
 void VEKUPPU_LineUpdate();
 
+// For the CPU's wait loops on $2002, whose passes it may count off without making their reads.
+// True when a read of `a` is the status read and would change nothing but through its catch-up
+// (the toggle, the vertical-blank bit and the data latch already as it leaves them); *v gets the
+// byte it returns.
+bool VEKUPPU_PeekStatusRead(uint32 a, uint8* v);
+// The last CPU timestamp at which the catch-up of a status read would change nothing but the
+// position left for later, INT32_MAX while no line is open; below the present when it could.
+int32 VEKUPPU_StatusReadsWaitUntil();
+// Leaves what the catch-up of a status read at CPU timestamp `ts`, up to which they wait, leaves.
+void VEKUPPU_StatusReadAt(int32 ts);
+
 void VEKUI_SetRenderPlanes(bool sprites, bool bg);
 void VEKUI_GetRenderPlanes(bool& sprites, bool& bg);
 void VEKUI_DisableSpriteLimitation(int a);

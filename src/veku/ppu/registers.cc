@@ -2,6 +2,7 @@
 // at $4014. A handler that can change the picture first draws the line up to now with the old
 // settings; every write also lands in the data latch.
 #include "veku/cart/cart.h"
+#include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/ppu/ppu.h"
 #include "veku/ppu/ppu_internal.h"
@@ -137,6 +138,12 @@ uint8 A2002(uint32 /*A*/) {
   s.PPU[2] &= ~kPpuStatusVBlank;
   s.PPUGenLatch = r;
   return r;
+}
+
+bool VEKUPPU_PeekStatusRead(uint32 a, uint8* v) {
+  if (newppu || ARead[a] != A2002) return false;
+  *v = s.PPU[2] | (s.PPUGenLatch & 0x1F);
+  return s.vtoggle == 0 && !(s.PPU[2] & kPpuStatusVBlank) && s.PPUGenLatch == *v;
 }
 
 uint8 A2004(uint32 /*A*/) {

@@ -7,6 +7,7 @@
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/drivers/driver.h"
+#include "veku/ppu/ppu.h"
 
 // Stand-ins for the console's video setting and the sound unit's clock (below), and the driver
 // calls of the core's message output: these tests run the CPU and its address space alone. The
@@ -19,6 +20,10 @@ void SoundFetchDue() {}
 void SoundOutputBitDue() {}
 uint8* Page[32] = {};
 uint8 CartBR(uint32 /*A*/) { return 0; }
+// No picture unit: no read is its status read.
+bool VEKUPPU_PeekStatusRead(uint32 /*a*/, uint8* /*v*/) { return false; }
+int32 VEKUPPU_StatusReadsWaitUntil() { return -1; }
+void VEKUPPU_StatusReadAt(int32 /*ts*/) {}
 
 void VEKUD_Message(const char* text) { std::fputs(text, stdout); }
 void VEKUD_PrintError(const char* text) { std::fprintf(stderr, "%s\n", text); }
