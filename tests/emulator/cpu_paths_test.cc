@@ -235,6 +235,7 @@ struct Program {
   bool sprite_zero;   // sprite 0 hits the background every frame, and the main loop waits for it
   bool no_nmi;        // no NMI: the main loop waits for good, reading $2002 across vertical blanks
   bool nmi_banks;     // a latch board: the NMI handler switches the bank a wait runs and reads in
+  bool quiet_nmi;     // the NMI handler only counts the frame: nothing but RAM is touched
 };
 
 std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
@@ -311,6 +312,7 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA. It keeps
   // the X and Y it found, so that the very instruction it broke into shows in the state.
   const uint16 nmi = a.Here();
+  if (p.quiet_nmi) a.Emit({0xE6, kFrameFlag, 0x40});
   a.Emit({0x48, 0xE6, kFrameFlag, 0x86, 0x3E, 0x84, 0x3D});
   a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
@@ -358,17 +360,21 @@ const ImageRecipe kLatchBoard = {.mapper = 2, .prg_kib = 64, .chr_kib = 8};
 const ImageRecipe kCycleHookBoard = {.mapper = 69, .prg_kib = 128, .chr_kib = 128};
 
 const Case kCases[] = {
-    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI, NMI banks}
-    {"waits", kNrom, {false, false, false, false, false, false, false}},
-    {"frame_irq", kNrom, {true, false, false, false, false, false, false}},
-    {"dmc_irq", kNrom, {false, true, false, false, false, false, false}},
-    {"jump_to_self", kNrom, {false, false, true, false, false, false, false}},
-    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false, false}},
-    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false, false}},
-    {"sprite_zero", kNrom, {false, false, false, false, true, false, false}},
-    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false, false}},
-    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true, false}},
-    {"nmi_switches_the_waits_bank", kLatchBoard, {false, false, false, false, false, false, true}},
+    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI, NMI banks,
+    //               quiet NMI}
+    {"waits", kNrom, {false, false, false, false, false, false, false, false}},
+    {"frame_irq", kNrom, {true, false, false, false, false, false, false, false}},
+    {"dmc_irq", kNrom, {false, true, false, false, false, false, false, false}},
+    {"jump_to_self", kNrom, {false, false, true, false, false, false, false, false}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false, false, false}},
+    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false, false, false}},
+    {"sprite_zero", kNrom, {false, false, false, false, true, false, false, false}},
+    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false, false, false}},
+    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true, false, false}},
+    {"nmi_switches_the_waits_bank",
+     kLatchBoard,
+     {false, false, false, false, false, false, true, false}},
+    {"quiet_nmi", kNrom, {false, false, false, false, false, false, false, true}},
 };
 
 constexpr uint32 kSeeds = 6;
