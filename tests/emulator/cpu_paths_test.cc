@@ -176,6 +176,22 @@ void MidLineWrite(Assembler& a, Random& r) {
   a.Emit({0xA9, value, 0x8D, Assembler::Low(reg), Assembler::High(reg)});
 }
 
+// A byte that lets the latch board's writes through whole despite its bus conflicts.
+constexpr uint16 kLatchWrite = 0xFFF0;
+
+// A wait in the switchable bank on a byte of that bank: LDA $8000 / BEQ, run from the copy of
+// this block at $9000 in the bank at $8000 (bank 0, whose bytes are 0), left when the NMI handler
+// maps bank 1 under it. Code and data change under the loop between slices, with no write in
+// the loop's sight.
+void WaitInSwitchedBank(Assembler& a) {
+  a.Emit({0xA9, 0x00, 0x8D, Assembler::Low(kLatchWrite), Assembler::High(kLatchWrite)});
+  const uint16 loop = a.Here() + 3;
+  a.JumpTo(loop - 0x6000);
+  a.Emit({0xAD, 0x00, 0x80});
+  a.BranchTo(0xF0, loop);  // the same offset in the copy
+  a.JumpTo(a.Here() + 3);
+}
+
 // The board's command register at $8000 and its parameter at $A000.
 void BoardCommand(Assembler& a, uint8 command, uint8 value) {
   a.Emit({0xA9, command, 0x8D, 0x00, 0x80, 0xA9, value, 0x8D, 0x00, 0xA0});
@@ -218,6 +234,8 @@ struct Program {
   bool board_irq;     // the board's cycle counter interrupts, and banks switch under the reads
   bool sprite_zero;   // sprite 0 hits the background every frame, and the main loop waits for it
   bool no_nmi;        // no NMI: the main loop waits for good, reading $2002 across vertical blanks
+  bool nmi_banks;     // a latch board: the NMI handler switches the bank a wait runs and reads in
+  bool quiet_nmi;     // the NMI handler only counts the frame: nothing but RAM is touched
 };
 
 std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
@@ -255,6 +273,7 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   const int blocks = 3 + static_cast<int>(r.Next(6));
   for (int i = 0; i < blocks; ++i) {
     if (p.board_irq && r.Next(2)) SwitchBankAndRead(a, r);
+    if (p.nmi_banks && r.Next(2)) WaitInSwitchedBank(a);
     const uint32 kind = r.Next(p.frame_irq || p.dmc_irq || p.board_irq ? 8 : 6);
     // Writes to the picture registers would move the background and sprite 0 off each other.
     switch (p.sprite_zero && kind == 3 ? 4 : kind) {
@@ -293,9 +312,12 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   // NMI: counts the frame, sets the scroll, a register write or two, and a sprite DMA. It keeps
   // the X and Y it found, so that the very instruction it broke into shows in the state.
   const uint16 nmi = a.Here();
+  if (p.quiet_nmi) a.Emit({0xE6, kFrameFlag, 0x40});
   a.Emit({0x48, 0xE6, kFrameFlag, 0x86, 0x3E, 0x84, 0x3D});
   a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
+  if (p.nmi_banks)
+    a.Emit({0xA9, 0x01, 0x8D, Assembler::Low(kLatchWrite), Assembler::High(kLatchWrite)});
   if (p.jump_to_self) {
     for (int i = 0; i < 3; ++i) {
       MidLineWrite(a, r);
@@ -315,6 +337,8 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   }
   a.Emit({0x68, 0x40});
 
+  a.Org(kLatchWrite);
+  a.Emit({0xFF});
   a.Vector(0xFFFA, nmi);
   a.Vector(0xFFFC, reset);
   a.Vector(0xFFFE, irq);
@@ -330,20 +354,27 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const ImageRecipe kNrom = {.mapper = 0, .prg_kib = 32, .chr_kib = 8};
+// A latch board, its banks of 16 KiB at $8000 and the last one fixed at $C000.
+const ImageRecipe kLatchBoard = {.mapper = 2, .prg_kib = 64, .chr_kib = 8};
 // A board whose cycle hook counts every CPU cycle, with its program banks at $8000-$DFFF.
 const ImageRecipe kCycleHookBoard = {.mapper = 69, .prg_kib = 128, .chr_kib = 128};
 
 const Case kCases[] = {
-    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI}
-    {"waits", kNrom, {false, false, false, false, false, false}},
-    {"frame_irq", kNrom, {true, false, false, false, false, false}},
-    {"dmc_irq", kNrom, {false, true, false, false, false, false}},
-    {"jump_to_self", kNrom, {false, false, true, false, false, false}},
-    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false}},
-    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false}},
-    {"sprite_zero", kNrom, {false, false, false, false, true, false}},
-    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false}},
-    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true}},
+    // name, board, {frame IRQ, DMC IRQ, jump to self, board IRQ, sprite 0, no NMI, NMI banks,
+    //               quiet NMI}
+    {"waits", kNrom, {false, false, false, false, false, false, false, false}},
+    {"frame_irq", kNrom, {true, false, false, false, false, false, false, false}},
+    {"dmc_irq", kNrom, {false, true, false, false, false, false, false, false}},
+    {"jump_to_self", kNrom, {false, false, true, false, false, false, false, false}},
+    {"jump_to_self_with_irqs", kNrom, {true, true, true, false, false, false, false, false}},
+    {"cycle_hook_board", kCycleHookBoard, {true, false, false, true, false, false, false, false}},
+    {"sprite_zero", kNrom, {false, false, false, false, true, false, false, false}},
+    {"sprite_zero_with_irqs", kNrom, {true, true, false, false, true, false, false, false}},
+    {"status_read_without_nmi", kNrom, {false, false, false, false, false, true, false, false}},
+    {"nmi_switches_the_waits_bank",
+     kLatchBoard,
+     {false, false, false, false, false, false, true, false}},
+    {"quiet_nmi", kNrom, {false, false, false, false, false, false, false, true}},
 };
 
 constexpr uint32 kSeeds = 6;

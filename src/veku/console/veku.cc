@@ -347,6 +347,7 @@ void VEKUI_Emulate(uint8** frameOut, int32** soundOut, int32* soundCount, int sk
   VEKU_UpdateInput();
   lagFlag = 1;
   VEKUSND_BeginFrame(skip);
+  NoteCpuMemoryChanged();  // whatever was done to memory since the last frame
   VEKUPPU_Loop(skip);
   int32 samples = 0;
   if (skip != 2) samples = FlushEmulateSound();

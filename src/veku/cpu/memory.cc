@@ -123,6 +123,7 @@ const uint8* DirectReads[32] = {};
 // All blocks at first, so that nothing is taken on trust before the first look.
 uint32 StaleDirectReads = ~0u;
 const uint8* DirectReadsRam = nullptr;
+uint64 CpuMemoryGeneration = 1;
 
 void MarkReadHandlersChanged(int32 start, int32 end) {
   start = std::max(start, 0);
@@ -134,11 +135,13 @@ void MarkReadHandlersChanged(int32 start, int32 end) {
 
 void MarkCpuPageChanged(int x) {
   x &= 31;
+  NoteCpuMemoryChanged();
   DirectReads[x] = nullptr;
   StaleDirectReads |= 1u << x;
 }
 
 void RefreshDirectReads() {
+  NoteCpuMemoryChanged();
   if (DirectReadsRam != RAM) {
     DirectReadsRam = RAM;
     StaleDirectReads |= (1u << kRamBlocks) - 1;

@@ -55,4 +55,12 @@ extern const uint8* DirectReadsRam;  // the RAM that the RAM blocks' pointers we
 // Whether some block waits for RefreshDirectReads; the CPU asks before each slice.
 inline bool DirectReadsStale() { return StaleDirectReads != 0 || DirectReadsRam != RAM; }
 
+// A count that moves whenever a byte the fast CPU path reads without a handler may have changed,
+// or a block may read from elsewhere: every write of the fast path, every read through a handler
+// (whose body may write), every change of a handler or a CPU page, every refresh of DirectReads,
+// and each frame's start (whatever the caller did between frames: a state load, a cheat, a poke).
+// Equal counts say nothing changed; a wait loop's bytes are then not compared again.
+extern uint64 CpuMemoryGeneration;
+inline void NoteCpuMemoryChanged() { ++CpuMemoryGeneration; }
+
 #endif  // VEKU_CPU_MEMORY_H_

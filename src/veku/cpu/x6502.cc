@@ -355,12 +355,14 @@ struct InlineBus {
     } else if (handler == ARAMH) {
       v = RAM[a & 0x7FF];
     } else {
+      NoteCpuMemoryChanged();  // a handler may write anything
       v = handler(a);
     }
     X.dataBus = v;
     return v;
   }
   [[gnu::always_inline]] static void Write(uint32 a, uint8 v) {
+    NoteCpuMemoryChanged();
     const writefunc handler = BWrite[a];
     if (handler == BRAML) {
       RAM[a] = v;
@@ -489,6 +491,7 @@ struct WaitLoop {
   LoopSnapshot seen{};
   int32 seen_time = 0;
   PassRecord record;  // the pass from `seen`; belongs to `verified`, and is dropped with it
+  uint64 looked = 0;  // CpuMemoryGeneration when memory last held the bytes of `shape`
 };
 
 WaitLoop wait_loop;
@@ -510,6 +513,21 @@ bool StillReads(const LoopShape& shape) {
                                          : InlineBus::Peek(shape.addresses[i], &v);
     if (!plain || v != shape.bytes[i]) return false;
   }
+  return true;
+}
+
+// StillReads, but without comparing again what cannot have changed: while CpuMemoryGeneration is
+// where it was at the last look that found the bytes, they are still there, and only the status
+// byte, which is the picture unit's, needs a look.
+bool StillReadsSinceLook(const LoopShape& shape) {
+  if (wait_loop.looked == CpuMemoryGeneration) {
+    if (shape.status < 0) return true;
+    uint8 v;
+    const uint16 a = shape.addresses[shape.status];
+    return VEKUPPU_PeekStatusRead(a, &v) && v == shape.bytes[shape.status];
+  }
+  if (!StillReads(shape)) return false;
+  wait_loop.looked = CpuMemoryGeneration;
   return true;
 }
 
@@ -723,7 +741,7 @@ bool FinishSlice(int next) {
 // (Only called with a record of a verified pass; the test for one is left to the caller, inline.)
 [[gnu::noinline]] bool FinishSliceInPass() {
   const int next = PlaceInPass();
-  return next >= 0 && StillReads(wait_loop.shape) && FinishSlice(next);
+  return next >= 0 && StillReadsSinceLook(wait_loop.shape) && FinishSlice(next);
 }
 
 // At the start of an instruction at the loop's start. Skips what passes it can when the loop is
@@ -739,7 +757,7 @@ bool FinishSlice(int next) {
   const LoopSnapshot now = TakeSnapshot();
   bool same_pass = false;
   if (w.in_slice && now == w.seen && timestamp == w.seen_time + w.shape.pass_cycles &&
-      (w.shape.status < 0 || StillReads(w.shape))) {
+      (w.shape.status < 0 || StillReadsSinceLook(w.shape))) {
     // One pass ran straight through since `seen`, reading the bytes of `shape` and writing none
     // (a status read's catch-up may have drawn: the byte it reads now is the one it read then).
     if (!w.verified) {
@@ -755,7 +773,7 @@ bool FinishSlice(int next) {
   } else if (w.verified && now == w.seen) {
     // Seen earlier, with something else in between: the same pass if it still reads the same
     // bytes.
-    same_pass = StillReads(w.shape);
+    same_pass = StillReadsSinceLook(w.shape);
   }
   if (same_pass) {
     if (w.record.count != 0 && FinishSlice(0)) return true;
@@ -768,6 +786,7 @@ bool FinishSlice(int next) {
       w.rejected = true;
       return false;
     }
+    w.looked = CpuMemoryGeneration;
   }
   w.in_slice = true;
   w.seen = now;
@@ -814,7 +833,10 @@ class Interpreter {
     }
   }
   // Zero-page and stack writes bypass the write table.
-  static void WriteRam(uint32 a, uint8 v) { RAM[a] = v; }
+  static void WriteRam(uint32 a, uint8 v) {
+    if constexpr (Path::kSkipWaitLoops) NoteCpuMemoryChanged();
+    RAM[a] = v;
+  }
 
   [[gnu::always_inline]] static uint8 Fetch() { return Read(X.PC++); }
   [[gnu::always_inline]] static uint16 FetchWord() {
@@ -1260,12 +1282,14 @@ void X6502_Init() {
 void X6502_Power() {
   X = X6502{};
   wait_loop = {};
+  NoteCpuMemoryChanged();
   X.S = kPowerStack;
   timestamp = 0;
   X6502_Reset();
 }
 
 void X6502_Reset() {
+  NoteCpuMemoryChanged();
   X.pendingIrq = IRQ_RESET;
   EndQuietRun();
 }
@@ -1273,6 +1297,7 @@ void X6502_Reset() {
 void X6502_RunDebug(int32 dots) {
   if (use_plain_path) {
     Interpreter<PlainPath>::Run(dots);
+    NoteCpuMemoryChanged();  // its writes are not counted
   } else {
     Interpreter<FastPath>::Run(dots);
   }
@@ -1302,11 +1327,13 @@ void TriggerNMI2() {
 }
 
 uint8 X6502_DMR(uint32 A) {
+  NoteCpuMemoryChanged();
   AddCycles(1);
   return TableBus::Read(A);
 }
 
 void X6502_DMW(uint32 A, uint8 V) {
+  NoteCpuMemoryChanged();
   AddCycles(1);
   TableBus::Write(A, V);
 }
@@ -1323,6 +1350,7 @@ void VEKUI_IRQ() {
 
 void VEKUI_GetIVectors(uint16* reset, uint16* irq, uint16* nmi) {
   vekuindbg = 1;
+  NoteCpuMemoryChanged();  // the reads go through handlers
   const auto vector = [](uint16 a) {
     const uint8 low = TableBus::Read(a);
     return static_cast<uint16>(low | TableBus::Read(a + 1) << 8);

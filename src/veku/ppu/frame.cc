@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "veku/console/veku.h"
+#include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
 #include "veku/input/input.h"
 #include "veku/loaders/nsf.h"
@@ -172,7 +173,11 @@ void SelectDominantEmphasis() {
 
 }  // namespace
 
-void RunDots(int32 dots) { X6502_RunDebug(dots); }
+void RunDots(int32 dots) {
+  // A board's hooks run here between slices, and may write anything the CPU reads.
+  if (GameHBIRQHook || GameHBIRQHook2 || PPU_hook || MMC5Hack) NoteCpuMemoryChanged();
+  X6502_RunDebug(dots);
+}
 
 void VEKUPPU_SkipPicture(bool skip) { picture_skipped = skip; }
 
