@@ -316,8 +316,9 @@ std::vector<uint8> MakeBlock(uint32 seed, const Program& p) {
   a.Emit({0x48, 0xE6, kFrameFlag, 0x86, 0x3E, 0x84, 0x3D});
   a.Emit({0xA9, static_cast<uint8>(r.Next(256)), 0x8D, 0x05, 0x20, 0x8D, 0x05, 0x20});
   if (r.Next(2)) a.Emit({0xA9, 0x02, 0x8D, 0x14, 0x40});
-  if (p.nmi_banks)
+  if (p.nmi_banks) {
     a.Emit({0xA9, 0x01, 0x8D, Assembler::Low(kLatchWrite), Assembler::High(kLatchWrite)});
+  }
   if (p.jump_to_self) {
     for (int i = 0; i < 3; ++i) {
       MidLineWrite(a, r);
