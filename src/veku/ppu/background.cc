@@ -563,8 +563,9 @@ int32 VEKUPPU_StatusReadsWaitUntil() {
   if (newppu) return -1;
   if (!w.Pline) return INT32_MAX;
   int32 last = kFixPosition - 1;
-  if (ppu_state.sphitx != kNoSpriteHit)
+  if (ppu_state.sphitx != kNoSpriteHit) {
     last = std::min(last, ppu_state.sphitx + kFirstPixelPosition);
+  }
   if (!CatchUpCanWait(0) || last < 0) return -1;
   const int32 units_per_dot = PAL ? 15 : 16;
   // The position is below last + 1 while the units since the line's start are.
