@@ -143,12 +143,18 @@ constexpr std::array<uint64, 256> kLowPlaneBytes = [] {
   }
   return t;
 }();
+// The same for the high plane, in bit 1: a table of its own saves a shift a tile.
+constexpr std::array<uint64, 256> kHighPlaneBytes = [] {
+  std::array<uint64, 256> t{};
+  for (uint32 b = 0; b < 256; ++b) t[b] = kLowPlaneBytes[b] << 1;
+  return t;
+}();
 constexpr uint64 kEveryByte = 0x0101010101010101;
 constexpr std::array<uint64, 4> kPaletteBytes = {0, 4 * kEveryByte, 8 * kEveryByte,
                                                  12 * kEveryByte};
 
 constexpr uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
-  return kLowPlaneBytes[low] | (kLowPlaneBytes[high] << 1) | kPaletteBytes[palette];
+  return kLowPlaneBytes[low] | kHighPlaneBytes[high] | kPaletteBytes[palette];
 }
 
 // The pattern byte of one plane (0 low, 1 high) back from a tile's entries: byte k's bit goes to
