@@ -352,10 +352,14 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   // entries[0] and [1]: the older and the newer tile of the shift registers; entries[2 + i]: the
   // tile fetched at step first + i.
   FetchedEntries entries;
-  entries[0] = TileBytes(static_cast<uint8>(s.pshift[0] >> 8), static_cast<uint8>(s.pshift[1] >> 8),
-                         s.atlatch & 3);
-  entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
-                         (s.atlatch >> 2) & 3);
+  // Shortcut: output tile i reads entries[i] and [i + 1] from i = 2 - first on, so a call from
+  // the line start, the usual one, leaves the shift registers' tiles unmade.
+  if (first > 0) {
+    entries[0] = TileBytes(static_cast<uint8>(s.pshift[0] >> 8),
+                           static_cast<uint8>(s.pshift[1] >> 8), s.atlatch & 3);
+    entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
+                           (s.atlatch >> 2) & 3);
+  }
   uint32 a = s.RefreshAddr;
   for (int32 i = 0; i < count;) {
     const uint8* table = vnapage[(a >> 10) & 3];
