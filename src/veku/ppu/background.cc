@@ -360,6 +360,11 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
     entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
                            (s.atlatch >> 2) & 3);
   }
+  // The tile rows at the line's fine Y in each 1 KiB page of the background table: tile n's row
+  // is in page n / 64, 16 bytes on for each tile before it there (vofs holds the table and the
+  // fine Y, which stays within a tile's 16 bytes).
+  std::array<const uint8*, 4> rows;
+  for (uint32 k = 0; k < 4; ++k) rows[k] = PatternByte(VPage, vofs + (k << 10));
   uint32 a = s.RefreshAddr;
   for (int32 i = 0; i < count;) {
     const uint8* table = vnapage[(a >> 10) & 3];
@@ -369,7 +374,8 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
     const uint32 first_x = a & 0x1F;
     const int32 run = std::min<int32>(count - i, 32 - static_cast<int32>(first_x));
     for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x, ++i) {
-      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
+      const uint32 name = names[x];
+      const uint8* pattern = rows[name >> 6] + ((name & 0x3F) << 4);
       const uint32 palette = (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u;
       entries[i + 2] = TileBytes(pattern[0], pattern[8], palette);
     }
