@@ -373,11 +373,20 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
     const uint32 row_shift = (a & 0x40) >> 4;
     const uint32 first_x = a & 0x1F;
     const int32 run = std::min<int32>(count - i, 32 - static_cast<int32>(first_x));
-    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x, ++i) {
+    const uint32 end = first_x + static_cast<uint32>(run);
+    // Shortcut: each attribute byte's palettes made once for the run, rather than once a tile.
+    // Its quadrants in this row give the palette of two tiles each.
+    std::array<uint64, 16> pair_palettes;  // by coarse X / 2
+    for (uint32 q = first_x >> 2; q <= (end - 1) >> 2; ++q) {
+      const uint32 quadrants = attributes[q] >> row_shift;
+      pair_palettes[2 * q] = kPaletteBytes[quadrants & 3];
+      pair_palettes[2 * q + 1] = kPaletteBytes[(quadrants >> 2) & 3];
+    }
+    for (uint32 x = first_x; x < end; ++x, ++i) {
       const uint32 name = names[x];
       const uint8* pattern = rows[name >> 6] + ((name & 0x3F) << 4);
-      const uint32 palette = (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u;
-      entries[i + 2] = TileBytes(pattern[0], pattern[8], palette);
+      entries[i + 2] =
+          kLowPlaneBytes[pattern[0]] | kHighPlaneBytes[pattern[8]] | pair_palettes[x >> 1];
     }
     a = StepCoarseX(a, run);
   }
