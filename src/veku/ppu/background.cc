@@ -143,13 +143,36 @@ constexpr std::array<uint64, 256> kLowPlaneBytes = [] {
   }
   return t;
 }();
+// The same for the high plane, in bit 1: a table of its own saves a shift a tile.
+constexpr std::array<uint64, 256> kHighPlaneBytes = [] {
+  std::array<uint64, 256> t{};
+  for (uint32 b = 0; b < 256; ++b) t[b] = kLowPlaneBytes[b] << 1;
+  return t;
+}();
 constexpr uint64 kEveryByte = 0x0101010101010101;
 constexpr std::array<uint64, 4> kPaletteBytes = {0, 4 * kEveryByte, 8 * kEveryByte,
                                                  12 * kEveryByte};
 
-uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
-  return kLowPlaneBytes[low] | (kLowPlaneBytes[high] << 1) | kPaletteBytes[palette];
+constexpr uint64 TileBytes(uint8 low, uint8 high, uint32 palette) {
+  return kLowPlaneBytes[low] | kHighPlaneBytes[high] | kPaletteBytes[palette];
 }
+
+// The pattern byte of one plane (0 low, 1 high) back from a tile's entries: byte k's bit goes to
+// bit 7 - k of the top byte by one multiply, whose other products all fall outside that byte.
+constexpr uint8 PlaneByte(uint64 entries, int plane) {
+  return static_cast<uint8>((((entries >> plane) & kEveryByte) * 0x8040201008040201) >> 56);
+}
+constexpr uint32 PaletteOf(uint64 entries) { return (entries >> 2) & 3; }
+
+static_assert([] {
+  for (uint32 b = 0; b < 256; ++b) {
+    const auto low = static_cast<uint8>(b);
+    const auto high = static_cast<uint8>(~b);
+    const uint64 e = TileBytes(low, high, b & 3);
+    if (PlaneByte(e, 0) != low || PlaneByte(e, 1) != high || PaletteOf(e) != (b & 3)) return false;
+  }
+  return true;
+}());
 
 // The eight entries an output tile shows: with fine scroll x (1-7, `shift` is 8 times it), the
 // older tile's pixels from x on, then the newer tile's first ones. With fine scroll 0 they are
@@ -180,6 +203,18 @@ class ShufflePixelBytes {
   [[gnu::target("ssse3")]] void Write(uint64 entries, uint8* out) const {
     const __m128i index = _mm_cvtsi64_si128(static_cast<long long>(entries));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table_, index));
+  }
+  // Writes `tiles` tiles whose entries lie one after another from `entries` on, two tiles (16
+  // pixels) a shuffle; an odd last tile takes one of eight, so that nothing past them is written.
+  [[gnu::target("ssse3")]] void WriteTiles(const uint8* entries, int32 tiles, uint8* out) const {
+    for (; tiles >= 2; tiles -= 2, entries += 16, out += 16) {
+      const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table_, index));
+    }
+    if (tiles > 0) {
+      const __m128i index = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(entries));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table_, index));
+    }
   }
 
  private:
@@ -266,13 +301,48 @@ uint32 DrawTilesOf(int32 lasttile, uint32 vofs) {
   return a;
 }
 
+// A fetched tile's entries for each step of a call, after the two tiles already in the shift
+// registers.
+using FetchedEntries = std::array<uint64, kTileSteps + 2>;
+
+// Writes output tiles first_out to count - 1 of a call: tile i shows entries[i] from the fine
+// scroll on, then the first ones of entries[i + 1]. Returns the byte after them.
+template <class Pixels>
+uint8* WriteShownTiles(const Pixels& pixels, const FetchedEntries& entries, int32 first_out,
+                       int32 count, uint32 fine_x, uint8* out) {
+  const uint32 shift = 8 * fine_x;
+  // Shortcut: the loop chosen once for the line's fine scroll, since 0 needs no window at all.
+  if (shift == 0) {
+    for (int32 i = first_out; i < count; ++i, out += 8) pixels.Write(entries[i], out);
+  } else {
+    for (int32 i = first_out; i < count; ++i, out += 8) {
+      pixels.Write(ShownBytes(entries[i], entries[i + 1], shift), out);
+    }
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+// Shortcut: on this little-endian processor the entries lie in memory a pixel a byte, left first,
+// so the tiles a fine scroll shows are the bytes from fine_x on, read straight at that offset,
+// and the shuffle writes them 16 at a time.
+[[gnu::target("ssse3")]] uint8* WriteShownTiles(const ShufflePixelBytes& pixels,
+                                                const FetchedEntries& entries, int32 first_out,
+                                                int32 count, uint32 fine_x, uint8* out) {
+  if (first_out >= count) return out;
+  const auto* bytes = reinterpret_cast<const uint8*>(entries.data());
+  pixels.WriteTiles(bytes + 8 * first_out + fine_x, count - first_out, out);
+  return out + 8 * (count - first_out);
+}
+#endif
+
 // Shortcut: the plain fetches taken a run at a time. Up to the next wrap of coarse X a line's
 // tiles sit side by side in one name table and share one attribute row, so each fetch indexes
 // them instead of decoding the whole address again. Each fetched tile's eight entries are made
 // once, a byte a pixel, and an output tile is a window over the two fetched before it; the shift
-// registers are then what the last fetches leave. No call is made in here, so neither the name
-// tables, the pattern pages nor the palette can change under it. Only for lines that write
-// pixels; its twin is DrawTilesOf<kPlain>.
+// registers are then what the last fetches leave, taken back from their entries. No call is made
+// in here, so neither the name tables, the pattern pages nor the palette can change under it.
+// Only for lines that write pixels; its twin is DrawTilesOf<kPlain>.
 template <class Pixels>
 uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   PpuState& s = ppu_state;
@@ -281,12 +351,20 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
   const int32 count = lasttile - first;
   // entries[0] and [1]: the older and the newer tile of the shift registers; entries[2 + i]: the
   // tile fetched at step first + i.
-  std::array<uint64, kTileSteps + 2> entries;
-  std::array<uint8, kTileSteps> low, high, palettes;
-  entries[0] = TileBytes(static_cast<uint8>(s.pshift[0] >> 8), static_cast<uint8>(s.pshift[1] >> 8),
-                         s.atlatch & 3);
-  entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
-                         (s.atlatch >> 2) & 3);
+  FetchedEntries entries;
+  // Shortcut: output tile i reads entries[i] and [i + 1] from i = 2 - first on, so a call from
+  // the line start, the usual one, leaves the shift registers' tiles unmade.
+  if (first > 0) {
+    entries[0] = TileBytes(static_cast<uint8>(s.pshift[0] >> 8),
+                           static_cast<uint8>(s.pshift[1] >> 8), s.atlatch & 3);
+    entries[1] = TileBytes(static_cast<uint8>(s.pshift[0]), static_cast<uint8>(s.pshift[1]),
+                           (s.atlatch >> 2) & 3);
+  }
+  // The tile rows at the line's fine Y in each 1 KiB page of the background table: tile n's row
+  // is in page n / 64, 16 bytes on for each tile before it there (vofs holds the table and the
+  // fine Y, which stays within a tile's 16 bytes).
+  std::array<const uint8*, 4> rows;
+  for (uint32 k = 0; k < 4; ++k) rows[k] = PatternByte(VPage, vofs + (k << 10));
   uint32 a = s.RefreshAddr;
   for (int32 i = 0; i < count;) {
     const uint8* table = vnapage[(a >> 10) & 3];
@@ -295,38 +373,35 @@ uint32 DrawPlainTileRuns(int32 lasttile, uint32 vofs) {
     const uint32 row_shift = (a & 0x40) >> 4;
     const uint32 first_x = a & 0x1F;
     const int32 run = std::min<int32>(count - i, 32 - static_cast<int32>(first_x));
-    for (uint32 x = first_x; x < first_x + static_cast<uint32>(run); ++x, ++i) {
-      const uint8* pattern = PatternByte(VPage, (static_cast<uint32>(names[x]) << 4) + vofs);
-      const uint32 palette = (attributes[x >> 2] >> ((x & 2) + row_shift)) & 3u;
-      low[i] = pattern[0];
-      high[i] = pattern[8];
-      palettes[i] = static_cast<uint8>(palette);
-      entries[i + 2] = TileBytes(pattern[0], pattern[8], palette);
+    const uint32 end = first_x + static_cast<uint32>(run);
+    // Shortcut: each attribute byte's palettes made once for the run, rather than once a tile.
+    // Its quadrants in this row give the palette of two tiles each.
+    std::array<uint64, 16> pair_palettes;  // by coarse X / 2
+    for (uint32 q = first_x >> 2; q <= (end - 1) >> 2; ++q) {
+      const uint32 quadrants = attributes[q] >> row_shift;
+      pair_palettes[2 * q] = kPaletteBytes[quadrants & 3];
+      pair_palettes[2 * q + 1] = kPaletteBytes[(quadrants >> 2) & 3];
+    }
+    for (uint32 x = first_x; x < end; ++x, ++i) {
+      const uint32 name = names[x];
+      const uint8* pattern = rows[name >> 6] + ((name & 0x3F) << 4);
+      entries[i + 2] =
+          kLowPlaneBytes[pattern[0]] | kHighPlaneBytes[pattern[8]] | pair_palettes[x >> 1];
     }
     a = StepCoarseX(a, run);
   }
 
-  const Pixels pixels(s.PALRAM);
-  const uint32 shift = 8 * static_cast<uint32>(s.XOffset);
-  uint8* out = w.Pline;
-  // Shortcut: the loop chosen once for the line's fine scroll, since 0 needs no window at all.
-  if (shift == 0) {
-    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) pixels.Write(entries[i], out);
-  } else {
-    for (int32 i = std::max(0, 2 - first); i < count; ++i, out += 8) {
-      pixels.Write(ShownBytes(entries[i], entries[i + 1], shift), out);
-    }
-  }
-  w.Pline = out;
+  w.Pline =
+      WriteShownTiles(Pixels(s.PALRAM), entries, std::max(0, 2 - first), count, s.XOffset, w.Pline);
 
   // The shift registers keep the last four pattern bytes and the last two palettes.
   ShiftRegisters r = {s.pshift[0], s.pshift[1], s.atlatch};
   for (int32 i = std::max(0, count - kFetchesKept); i < count; ++i) {
-    r.low = (r.low << 8) | low[i];
-    r.high = (r.high << 8) | high[i];
+    r.low = (r.low << 8) | PlaneByte(entries[i + 2], 0);
+    r.high = (r.high << 8) | PlaneByte(entries[i + 2], 1);
   }
   for (int32 i = std::max(0, count - 2); i < count; ++i) {
-    r.attributes = (r.attributes >> 2) | (static_cast<uint32>(palettes[i]) << 2);
+    r.attributes = (r.attributes >> 2) | (PaletteOf(entries[i + 2]) << 2);
   }
   s.pshift[0] = r.low;
   s.pshift[1] = r.high;
