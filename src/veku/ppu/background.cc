@@ -200,10 +200,6 @@ class ShufflePixelBytes {
  public:
   [[gnu::target("ssse3")]] explicit ShufflePixelBytes(const uint8* palette)
       : table_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette))) {}
-  [[gnu::target("ssse3")]] void Write(uint64 entries, uint8* out) const {
-    const __m128i index = _mm_cvtsi64_si128(static_cast<long long>(entries));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(table_, index));
-  }
   // Writes `tiles` tiles whose entries lie one after another from `entries` on, two tiles (16
   // pixels) a shuffle; an odd last tile takes one of eight, so that nothing past them is written.
   [[gnu::target("ssse3")]] void WriteTiles(const uint8* entries, int32 tiles, uint8* out) const {
