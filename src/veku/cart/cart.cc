@@ -419,9 +419,21 @@ void setchr4(uint32 A, uint32 V) { setchr4r(0, A, V); }
 void setchr8r(int r, uint32 V) { SetChr(r, 0, V, 8, CHRmask8[r & 31]); }
 void setchr8(uint32 V) { setchr8r(0, V); }
 
-void setvram1(uint32 A, uint8* p) { SetVram(p, A >> 10, 1); }
-void setvram8(uint8* p) { SetVram(p, 0, 8); }
-void setvram4(uint32 A, uint8* p) { SetVram(p, A >> 10, 4); }
+// No catch-up here, but what the picture unit left for later was due from the old pages.
+void setvram1(uint32 A, uint8* p) {
+  VEKUPPU_SettleDeferred();
+  SetVram(p, A >> 10, 1);
+}
+
+void setvram8(uint8* p) {
+  VEKUPPU_SettleDeferred();
+  SetVram(p, 0, 8);
+}
+
+void setvram4(uint32 A, uint8* p) {
+  VEKUPPU_SettleDeferred();
+  SetVram(p, A >> 10, 4);
+}
 
 void setvramb1(uint8* p, uint32 A, uint32 b) {
   VEKUPPU_LineUpdate();

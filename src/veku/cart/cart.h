@@ -101,8 +101,9 @@ void setchr4r(int r, uint32 A, uint32 V);
 void setchr8(uint32 V);
 void setchr8r(int r, uint32 V);
 
-// Pattern pages straight from a board's memory (writable). setvram1/4/8 do not catch up; the
-// setvramb calls do and take block b of the given size. The memory must hold what is mapped.
+// Pattern pages straight from a board's memory (writable). setvram1/4/8 do not catch up (they
+// make only what the picture unit left for later); the setvramb calls do and take block b of the
+// given size. The memory must hold what is mapped.
 void setvram1(uint32 A, uint8* p);  // one page; for the old board interface
 void setvram4(uint32 A, uint8* p);
 void setvram8(uint8* p);

@@ -9,6 +9,7 @@
 #include "veku/console/message.h"
 #include "veku/cpu/memory.h"
 #include "veku/drivers/driver.h"
+#include "veku/ppu/ppu.h"
 #include "veku/utils/memory.h"
 #include "veku/utils/side_files.h"
 
@@ -45,6 +46,8 @@ uint8 GenieFix(uint32 A) {
 constexpr readfunc kGenieFix[kCodes] = {GenieFix<0>, GenieFix<1>, GenieFix<2>};
 
 void FixGenieMap() {
+  // The game's pages come in without a catch-up, but what was left for later is due from ours.
+  VEKUPPU_SettleDeferred();
   geniestage = 2;
   for (int x = 0; x < 8; ++x) VPage[x] = VPageG[x];
   VPageR = VPage;

@@ -476,9 +476,9 @@ uint32 FetchPlainTilesUnseen(int32 lasttile, uint32 vofs) {
 // so on a frame of unseen lines they are hardly ever made. The address and the pattern table
 // they read are taken at once; the memory and the pages are read when they are made, which is
 // before anything could read the shift registers or change what the fetches see: any other
-// catch-up, a bank switch (which catches up first), a $2007 write, and the end of the frame, so
-// that no state is saved, loaded or compared with them still due. Not while the Game Genie's own
-// pages are in, since leaving them switches the pages without a catch-up.
+// catch-up, a bank switch (which catches up or settles first), a $2007 write, and the end of the
+// frame, so that no state is saved, loaded or compared with them still due. Not while the Game
+// Genie's own pages are in, since leaving them switches the pages without a catch-up.
 struct DueFetches {
   bool due = false;
   uint32 address = 0;     // RefreshAddr where the line's run of tiles started
@@ -598,10 +598,11 @@ namespace {
 // neither tests a pixel nor draws the extra tile). Drawing the line up to p now or as part of a
 // later catch-up then leaves the same bytes, as long as nothing the fetches read changes in
 // between: every register write that does catches up first, as does every bank switch, and a
-// $2007 write makes the catch-up left here first. Not where a catch-up is seen as it happens: by
-// a board's per-fetch hook, the MMC5's fetches (its registers change them without a catch-up), a
-// light gun's line reads or a debugger; nor once the end-of-line fine-Y step is due, which
-// changes the address the next fetches use. The plain path catches up every time.
+// $2007 write and the page switches that do not catch up make the catch-up left here first. Not
+// where a catch-up is seen as it happens: by a board's per-fetch hook, the MMC5's fetches (its
+// registers change them without a catch-up), a light gun's line reads or a debugger; nor once the
+// end-of-line fine-Y step is due, which changes the address the next fetches use. The plain path
+// catches up every time.
 bool CatchUpCanWait(int32 p) {
   const PpuState& s = ppu_state;
   return !ppu_plain_path && !PPU_hook && !MMC5Hack && !ppu_scratch.input_hook && !X6502_DebugHook &&
@@ -614,6 +615,11 @@ void VEKUPPU_LineUpdate() {
   MakeDueFetches();  // also between lines: a bank switch may follow
   if (newppu || !ppu_scratch.Pline) return;
   RefreshLine(LinePosition());
+}
+
+void VEKUPPU_SettleDeferred() {
+  CatchUpDeferred();
+  MakeDueFetches();
 }
 
 void CatchUpUnlessUnseen() {

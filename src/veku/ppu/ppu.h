@@ -97,6 +97,10 @@ void VEKUPPU_LoadState(int version);
 void PPU_ResetHooks();
 // Draws the current line up to the present CPU time, before anything changes the picture.
 void VEKUPPU_LineUpdate();
+// Makes only what the shortcuts left for later (a status read's catch-up, an unseen line's last
+// fetches) and draws nothing further: before a pattern-page switch that does not catch up, so
+// that what was due is fetched from the pages it was due from.
+void VEKUPPU_SettleDeferred();
 
 // For the CPU's wait loops on $2002, whose passes it may count off without making their reads.
 // True when a read of `a` is the status read and would change nothing but through its catch-up

@@ -112,8 +112,7 @@ void B2006(uint32 /*A*/, uint8 V) {
 // No catch-up: the write lands in memory and the address steps as it is. A catch-up left for
 // later was due before it, so it is made now.
 void B2007(uint32 /*A*/, uint8 V) {
-  CatchUpDeferred();
-  MakeDueFetches();  // the write may land in what they read
+  VEKUPPU_SettleDeferred();  // the write may land in what the fetches left for later read
   s.PPUGenLatch = V;
   const uint32 a = s.RefreshAddr & 0x3FFF;
   if (a < 0x2000) {

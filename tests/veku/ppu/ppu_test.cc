@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "veku/cart/cart.h"
+#include "veku/cart/genie.h"
 #include "veku/console/veku.h"
 #include "veku/cpu/memory.h"
 #include "veku/cpu/x6502.h"
@@ -19,6 +21,7 @@
 #include "veku/ppu/ppu_state.h"
 #include "veku/ppu/video.h"
 #include "veku/state/state.h"
+#include "veku/utils/side_files.h"
 
 namespace {
 
@@ -732,6 +735,23 @@ void VariedTiles() {
   }
 }
 
+// Puts the Game Genie's screen in front of the machine, as a power-on with it does: its program
+// (NOPs and a jump back, as the machine's own) and its patterns, which differ from the game's,
+// until a write of 0 to $8000 switches to the game's pages and handlers without a catch-up.
+void StartGenieScreen() {
+  static const test_support::ScratchDir dir;
+  std::vector<uint8> image(0x1000 + 0x100, 0xEA);
+  image[0xFF0] = 0x4C;  // JMP $EAEA, at the end of every 4 KiB that the program is seen in
+  for (int i = 0; i < 0x100; ++i) image[0x1000 + i] = static_cast<uint8>(i * 23 + 7);
+  test_support::ScratchDir::WriteBytes(dir.Path("gg.rom"), image);
+  VEKUI_SetBaseDirectory(dir.Dir().string());
+  const readfunc program = GetReadHandler(0x8000);
+  OpenGenie();
+  GeniePower();
+  VEKUI_SetBaseDirectory("");
+  SetReadHandler(0x8000, 0xFFFF, program);  // the game's, under the screen until it starts
+}
+
 struct UndrawnCase {
   const char* name;
   uint8 mask;
@@ -845,6 +865,36 @@ const UndrawnCase kUndrawnCases[] = {
          vnapage[0] = NTARAM;
        });
      }},
+    // Some switches of pattern pages make no catch-up. What a status read left for later was
+    // due from the pages before them, as were an unseen line's last fetches, which the state
+    // keeps in the shift registers after line 239.
+    {"status reads and the last line's fetches before page switches without a catch-up", 0x1E,
+     [] {
+       VariedTiles();
+       PlaceSprite(0, 61, 2, 0, 120);
+       uint8* const other = machine::chr.data() + 0x1000;
+       for (int frame = 0; frame < 3; ++frame) {
+         At(frame, LineDot(62, 40), ReadStatus);
+         At(frame, LineDot(62, 60), [other] { setvram1(0x0000, other); });
+         At(frame, LineDot(62, 100), ReadStatus);
+         At(frame, LineDot(70, 40), ReadStatus);
+         At(frame, LineDot(70, 60), [] { setvram8(machine::chr.data()); });
+         At(frame, LineDot(70, 80), ReadStatus);
+         At(frame, LineDot(75, 40), ReadStatus);
+         At(frame, LineDot(75, 60), [other] { setvram4(0x0000, other); });
+         At(frame, LineDot(239, 290), [] { setvram8(machine::chr.data()); });
+       }
+     }},
+    // The picture compared is the last frame's.
+    {"status reads before the Game Genie's screen leaves for the game's pages", 0x1E,
+     [] {
+       VariedTiles();
+       StartGenieScreen();
+       PlaceSprite(0, 61, 2, 0, 120);
+       At(2, LineDot(62, 40), ReadStatus);
+       At(2, LineDot(62, 60), [] { Write(0x8000, 0); });
+       At(2, LineDot(62, 100), ReadStatus);
+     }},
     // The tile under sprite 0's right half is drawn only after its left half was tested.
     {"sprite 0 over two tiles, reads while only the transparent one is drawn", 0x1E,
      [] {
@@ -952,6 +1002,7 @@ std::vector<std::vector<uint8>> RunThreeFrames(const UndrawnCase& c, bool skip_p
   GameHBIRQHook = nullptr;
   PPU_hook = nullptr;
   VEKUI_DisableSpriteLimitation(1);
+  CloseGenie();
   return observed;
 }
 
