@@ -210,8 +210,10 @@ VEKUGI* VEKUI_LoadGameVirtual(const char* name, int overwriteVidMode) {
     VEKU_PrintError("Error opening \"%s\"!", name);
     return nullptr;
   }
-  GetFileBase(fp->filename.c_str());
+  // The old game's close writes its battery RAM, disk sides and cheats under the side-file base
+  // name, so the new one is taken only once that game is gone.
   ResetGameLoaded();
+  GetFileBase(fp->filename.c_str());
   MasterRomInfoParams.clear();
 
   if (AutosaveStatus == nullptr) {
