@@ -265,6 +265,7 @@ void VEKU_CloseGame() {
   GameInfo->name = nullptr;
   if (GameInfo->type != GIT_NSF) VEKU_FlushGameCheats(nullptr, 0);
   if (GameInterface) GameInterface(GI_CLOSE);
+  VEKU_CheatResetRAM();  // the board has freed the work RAM behind some of the pages
   VEKUI_StopMovie();
   ResetExState(nullptr, nullptr);
   if (XBuf != nullptr) std::memset(XBuf, 0, kFrameBufferBytes);
