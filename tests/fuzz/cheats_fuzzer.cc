@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* out = std::fopen("/dev/null", "wb");
   VEKU_FlushGameCheats(out, 0);
   std::fclose(out);
-  // The flush dropped the RAM pages with the list, as a closing game does; the next power-on
-  // registers them again.
+  // Each input starts from a fresh power-on.
   PowerNES();
   return 0;
 }

@@ -314,8 +314,6 @@ void VEKU_FlushGameCheats(FILE* override, int nosave) {
   cheats.clear();
   savecheats = false;
   RebuildSubCheats();
-  // The pages belong to the game that is closing.
-  VEKU_CheatResetRAM();
 }
 
 int VEKUI_AddCheat(const char* name, uint32 address, uint8 value, int compare, int type) {

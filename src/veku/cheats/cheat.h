@@ -44,7 +44,8 @@ void VEKU_CheatSetByte(uint32 A, uint8 V);
 void VEKU_LoadGameCheats(FILE* override);
 // When the game closes (not NSF music): writes the list to the given stream, or back to the
 // game's cheat file if it changed since loading (deleting the file when the list became empty),
-// unless nosave; then empties the list and removes every substitute handler.
+// unless nosave; then empties the list and removes every substitute handler. The registered
+// pages stay: network play flushes and reloads the list while the game runs.
 void VEKU_FlushGameCheats(FILE* override, int nosave);
 
 // The list, addressed by index from 0. Every change takes effect at once.

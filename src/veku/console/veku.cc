@@ -210,8 +210,10 @@ VEKUGI* VEKUI_LoadGameVirtual(const char* name, int overwriteVidMode) {
     VEKU_PrintError("Error opening \"%s\"!", name);
     return nullptr;
   }
-  GetFileBase(fp->filename.c_str());
+  // The old game's close writes its battery RAM, disk sides and cheats under the side-file base
+  // name, so the new one is taken only once that game is gone.
   ResetGameLoaded();
+  GetFileBase(fp->filename.c_str());
   MasterRomInfoParams.clear();
 
   if (AutosaveStatus == nullptr) {
@@ -263,6 +265,7 @@ void VEKU_CloseGame() {
   GameInfo->name = nullptr;
   if (GameInfo->type != GIT_NSF) VEKU_FlushGameCheats(nullptr, 0);
   if (GameInterface) GameInterface(GI_CLOSE);
+  VEKU_CheatResetRAM();  // the board has freed the work RAM behind some of the pages
   VEKUI_StopMovie();
   ResetExState(nullptr, nullptr);
   if (XBuf != nullptr) std::memset(XBuf, 0, kFrameBufferBytes);

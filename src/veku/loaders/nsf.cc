@@ -465,8 +465,8 @@ int NSFLoad(const char* name, VEKUFILE* fp) {
   GameStateRestore = NSFStateRestore;
   VEKU_AddMappingState();
 
-  // Other values keep the video system.
-  if (NSFHeader[kVideo] <= 1) VEKUI_SetVidSystem(NSFHeader[kVideo]);
+  // Any non-zero byte is PAL here; only 0 and 1 set the game's own video system above.
+  VEKUI_SetVidSystem(NSFHeader[kVideo]);
   return 1;
 }
 

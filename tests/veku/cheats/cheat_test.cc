@@ -65,7 +65,11 @@ class CheatTest : public ::testing::Test {
     underneath = 0;
     underneath_calls = 0;
   }
-  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
+  // The pages point into this fixture's RAM, so they go with it.
+  void TearDown() override {
+    VEKU_FlushGameCheats(nullptr, 1);
+    VEKU_CheatResetRAM();
+  }
 
   void Load(const std::string& text) {
     FILE* fp = Stream(text);
@@ -383,13 +387,22 @@ TEST_F(CheatTest, SearchRangeAndPagesThatGo) {
   EXPECT_EQ(VEKUI_CheatSearchGetCount(), 0);  // unsearchable until the next search begins
 }
 
-TEST_F(CheatTest, PagesAreDroppedAtClose) {
-  VEKU_FlushGameCheats(nullptr, 0);
-  for (uint8* page : CheatRPtrs) EXPECT_EQ(page, nullptr);
+// Network play flushes the list mid-game and loads another; the search and the byte writer
+// must still reach the game's RAM afterwards.
+TEST_F(CheatTest, PagesOutliveAFlush) {
+  for (int nosave : {0, 1}) {
+    SCOPED_TRACE(nosave);
+    VEKU_FlushGameCheats(nullptr, nosave);
+    EXPECT_EQ(CheatRPtrs[0], ram_.data());
+    VEKU_CheatSetByte(0x10, 0x77);
+    EXPECT_EQ(ram_[0x10], 0x77);
+    VEKUI_CheatSearchBegin();
+    EXPECT_EQ(VEKUI_CheatSearchGetCount(), 2048);
+  }
 }
 
-// A running program reads the substituted value: an NROM game reads $C100 into $00 each loop.
-TEST_F(CheatTest, RunningProgramReadsTheCheat) {
+// A game that reads $C100 into $00 each loop, on NROM unless flags6 names another board.
+std::string WriteGame(const std::filesystem::path& dir, uint8 flags6 = 0) {
   std::vector<uint8> prg(16384, 0xEA);
   const std::vector<uint8> loop = {0xAD, 0x00, 0xC1, 0x85, 0x00, 0x4C, 0x00, 0xC0};
   std::copy(loop.begin(), loop.end(), prg.begin());
@@ -399,9 +412,27 @@ TEST_F(CheatTest, RunningProgramReadsTheCheat) {
     prg[v + 1] = 0xC0;
   }
   prg.resize(prg.size() + 8192, 0);  // and 8 KiB of patterns, all zero
-  const std::vector<uint8> image = test_support::InesFile(1, 1, 0, 0, prg);
-  const std::string path = (dir_ / "game.nes").string();
-  test_support::ScratchDir::WriteBytes(path, image);
+  const std::string path = (dir / "game.nes").string();
+  test_support::ScratchDir::WriteBytes(path, test_support::InesFile(1, 1, flags6, 0, prg));
+  return path;
+}
+
+// The work RAM behind a board's pages is freed with the game.
+TEST_F(CheatTest, PagesAreDroppedAtClose) {
+  constexpr uint8 kMmc1 = 0x10;  // registers its work RAM at $6000
+  GameInfo = nullptr;            // the loader makes its own record
+  VEKUGI* game = nullptr;
+  const machine::Output output =
+      machine::Capture([&] { game = VEKUI_LoadGame(WriteGame(dir_, kMmc1).c_str(), 1); });
+  ASSERT_NE(game, nullptr) << output.err;
+  EXPECT_NE(CheatRPtrs[0x6000 >> 10], nullptr);
+  VEKUI_CloseGame();
+  for (uint8* page : CheatRPtrs) EXPECT_EQ(page, nullptr);
+}
+
+// A running program reads the substituted value.
+TEST_F(CheatTest, RunningProgramReadsTheCheat) {
+  const std::string path = WriteGame(dir_);
   // Lower-case digits, as the file is written: "SC1..." would read as a compare prefix.
   std::ofstream(File()) << "Sc100:42:cheat\n";
 

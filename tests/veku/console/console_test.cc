@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,8 @@ namespace {
 using Bytes = std::vector<uint8>;
 
 // A one-bank NROM image whose program at $C000 is the given code, followed by a jump back to
-// its start; every vector points at the program.
-Bytes NromImage(const Bytes& loop) {
+// its start; every vector points at the program. Flag 0x02 gives it battery-backed work RAM.
+Bytes NromImage(const Bytes& loop, uint8 flags6 = 0) {
   Bytes prg(16384, 0xEA);
   std::copy(loop.begin(), loop.end(), prg.begin());
   const Bytes jump = {0x4C, 0x00, 0xC0};  // JMP $C000
@@ -38,7 +40,7 @@ Bytes NromImage(const Bytes& loop) {
     prg[v + 1] = 0xC0;
   }
   prg.resize(prg.size() + 8192, 0);  // and 8 KiB of patterns, all zero
-  return test_support::InesFile(1, 1, 0, 0, prg);
+  return test_support::InesFile(1, 1, flags6, 0, prg);
 }
 
 const Bytes kPolls = {0xAD, 0x16, 0x40};  // LDA $4016
@@ -193,6 +195,23 @@ TEST_F(ConsoleTest, AFileThatIsNoGameLeavesNone) {
       testing::internal::GetCapturedStderr().find("An error occurred while loading the file."),
       std::string::npos);
   EXPECT_EQ(GameInfo, nullptr);
+}
+
+TEST_F(ConsoleTest, EachGameKeepsItsOwnBatteryFile) {
+  constexpr uint8 kBattery = 0x02;
+  std::filesystem::create_directories(dir_ / "sav");
+  auto saved = [&](const char* base) {
+    std::ifstream in(dir_ / "sav" / (std::string(base) + ".sav"), std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+  };
+  ASSERT_NE(VEKUI_LoadGame(Write("alpha.nes", NromImage(kIdles, kBattery)).c_str(), 1), nullptr);
+  BWrite[0x6000](0x6000, 0xA5);
+  ASSERT_NE(VEKUI_LoadGame(Write("beta.nes", NromImage(kIdles, kBattery)).c_str(), 1), nullptr);
+  EXPECT_EQ(ARead[0x6000](0x6000), 0x00);
+  const Bytes alpha = saved("alpha");
+  ASSERT_EQ(alpha.size(), 8192u);
+  EXPECT_EQ(alpha[0], 0xA5);
+  EXPECT_TRUE(saved("beta").empty());  // beta has not been closed yet
 }
 
 TEST_F(ConsoleTest, ARestoredStateContinuesExactly) {

@@ -35,7 +35,11 @@ class CheatMenuTest : public testing::Test {
     VEKU_CheatResetRAM();
     VEKU_CheatAddRAM(2, 0, ram_.data());
   }
-  void TearDown() override { VEKU_FlushGameCheats(nullptr, 1); }
+  // The pages point into this fixture's RAM, so they go with it.
+  void TearDown() override {
+    VEKU_FlushGameCheats(nullptr, 1);
+    VEKU_CheatResetRAM();
+  }
 
   // Runs the menu on the scripted input and returns what it printed.
   std::string Run(const std::string& script) {

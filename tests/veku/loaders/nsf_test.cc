@@ -131,14 +131,32 @@ TEST_F(NsfTest, Header) {
   uint8 name[40], artist[40], copyright[40];
   EXPECT_EQ(VEKUI_NSFGetInfo(name, artist, copyright, 40), 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(artist)), std::string(31, 'n'));
+}
 
-  // Video byte: 1 is PAL, values above 1 keep the video system.
-  ASSERT_EQ(Load(Nsf(0x8000, 1, {}, 0, 1)), 1);
-  EXPECT_EQ(GameInfo->videoSystem, GIV_PAL);
-  EXPECT_EQ(FSettings.pal, 1);
-  ASSERT_EQ(Load(Nsf(0x8000, 1, {}, 0, 2)), 1);
-  EXPECT_EQ(GameInfo->videoSystem, GIV_USER);
-  EXPECT_EQ(FSettings.pal, 1);
+TEST_F(NsfTest, VideoByteSelectsTheVideoSystem) {
+  // Only 0 and 1 set the game's own video system; any non-zero byte runs the machine as PAL.
+  const struct {
+    uint8 video;
+    int user_pal;  // the user's choice before the load
+    int video_system;
+    int pal;
+  } kCases[] = {
+      {0, 1, GIV_NTSC, 0},
+      {1, 0, GIV_PAL, 1},
+      {2, 0, GIV_USER, 1},
+      {0xFF, 0, GIV_USER, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.video));
+    Close();
+    machine::Reset();  // a record that takes the user's choice, so the machine starts from it
+    VEKUI_SetVidSystem(c.user_pal);
+    ASSERT_EQ(PAL, c.user_pal);
+    ASSERT_EQ(Load(Nsf(0x8000, 1, {}, 0, c.video)), 1);
+    EXPECT_EQ(GameInfo->videoSystem, c.video_system);
+    EXPECT_EQ(FSettings.pal, c.pal);
+    EXPECT_EQ(PAL, c.pal);
+  }
   VEKUI_SetVidSystem(0);
 }
 
