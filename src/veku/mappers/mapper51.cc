@@ -34,8 +34,9 @@ void Mapper51Write(uint32 A, uint8 V) {
   MapBanks();
 }
 
-// The windows are not in the recorded list, which the loader has just mapped over them. The
-// mirroring is the saved mapping's: before the first write it is still the header's.
+// The windows are not in the recorded list, which the loader has just mapped over them. Before
+// the first write the power-on layout is still in force; the saved mapping record, applied after
+// this hook, brings it back, as it brings back the mirroring, still the header's until then.
 void Mapper51Restore(int /*version*/) { MapBanks(); }
 
 }  // namespace
@@ -46,6 +47,5 @@ void Mapper51_init() {
   SetReadHandler(0x6000, 0xFFFF, CartBR);
   SetWriteHandler(0x6000, 0xFFFF, Mapper51Write);
   MapStateRestore = Mapper51Restore;
-  // $6000 shows program ROM from power-on, not the interface's work RAM.
-  MapBanks();
+  // The loader's power-on layout holds until the first write.
 }

@@ -401,10 +401,21 @@ TEST_F(Mmc3BoardsTest, ProtectionReadBack) {
     EXPECT_EQ(Read(0x7FFF), r);
   }
 
+  // Board 187 reads back its table entry E1 & 3, and E1 says whether $8000 was written: 0x83 for
+  // both 0 and 1, so a state holding 2 or 3 shows that the read follows it.
   Load(Mapper187_Init, {});
   EXPECT_EQ(Read(0x5000), 0x83);
-  Write(0x8000, 0);
-  EXPECT_EQ(Read(0x5000), 0x83);  // E1 = 1
+  WriteAll({{0x8000, 0x06}, {0x8001, 0x05}});  // $8001 answers once E1 is set
+  EXPECT_EQ(Mapped().prg[0], 5);
+  EXPECT_EQ(Read(0x5FFF), 0x83);
+  const machine::Entry expr = machine::Find("EXPR");
+  ASSERT_EQ(expr.size, 3u);
+  for (auto [e1, r] : {std::pair<uint8, uint8>{2, 0x42}, {3, 0x00}, {6, 0x42}}) {
+    std::vector<uint8> state = machine::SaveState();
+    state[expr.offset + 1] = e1;
+    ASSERT_TRUE(machine::LoadState(state));
+    EXPECT_EQ(Read(0x5000), r) << int{e1};
+  }
 }
 
 TEST_F(Mmc3BoardsTest, A9711Pattern) {

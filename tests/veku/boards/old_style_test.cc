@@ -80,7 +80,15 @@ TEST_F(OldStyleTest, Mapper64CycleCounterCountsFours) {
   EXPECT_FALSE(IrqRaised());
   MapIRQHook(1);
   EXPECT_TRUE(IrqRaised());
-  Lines(10);  // cycle mode ignores lines
+  // Cycle mode ignores lines: armed again from the latch, ten lines neither raise the interrupt
+  // nor take a step off the sixteen cycles the count needs.
+  WriteAll({{0xE000, 0}, {0xE001, 0}});
+  Lines(10);
+  EXPECT_FALSE(IrqRaised());
+  MapIRQHook(15);
+  EXPECT_FALSE(IrqRaised());
+  MapIRQHook(1);
+  EXPECT_TRUE(IrqRaised());
 }
 
 struct Case166 {

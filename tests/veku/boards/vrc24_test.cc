@@ -151,8 +151,9 @@ TEST_F(Vrc24Test, Vrc4CounterTicksOncePerLineOfCycles) {
       {Mapper253_Init, {{0xF000, 0x0E}, {0xF004, 0x0F}, {0xF008, 0x02}}, 228},
       // The VRC7-style counter interrupts at 248: eight lines from 240.
       {UNLVRC7_Init, {{0xE008, 240}, {0xF000, 0x02}}, 910},
-      // and from above 248 it comes round through 0.
-      {UNLVRC7_Init, {{0xE008, 250}, {0xF000, 0x02}}, 28872},
+      // and from a latch above 248 it counts on past 255 and never gets there.
+      {UNLVRC7_Init, {{0xE008, 249}, {0xF000, 0x02}}, 0},
+      {UNLVRC7_Init, {{0xE008, 255}, {0xF000, 0x02}}, 0},
   };
   for (const CounterCase& c : cases) {
     Load(c.init, kBig);

@@ -221,7 +221,13 @@ const BankCase kBankCases[] = {
      'V',
      {{0x4060, 0x05}},
      {{15, 8, 9, 0, 11}, kChr0, 'V'}},
-    {"51 power-on maps $6000", 51, 512, 8, 'H', {}, {{35, 0, 1, 2, 3}, kChr0, 'H'}},
+    {"51 power-on keeps the loader's layout",
+     51,
+     512,
+     8,
+     'H',
+     {},
+     {{-1, 0, 1, 62, 63}, kChr0, 'H'}},
     {"51 bank in mode 1", 51, 512, 8, 'H', {{0x8000, 0x05}}, {{55, 20, 21, 22, 23}, kChr0, 'V'}},
     {"51 mode 0", 51, 512, 8, 'H', {{0x6000, 0x00}}, {{47, 0, 1, 14, 15}, kChr0, 'V'}},
     {"51 mode 2", 51, 512, 8, 'H', {{0x6000, 0x10}}, {{47, 2, 3, 14, 15}, kChr0, 'V'}},
@@ -530,6 +536,20 @@ TEST_F(OldStyleTest, ChrRamBesideChrRomIsSaved) {
   GameMemBlock[kOldChrRam + 0x800] = 0;
   ASSERT_TRUE(machine::LoadState(state));
   EXPECT_EQ(GameMemBlock[kOldChrRam + 0x800], 0x5A);
+}
+
+// Board 51 maps nothing of its own until the game's first write, so a state saved before it must
+// bring the loader's layout back over the windows of a later write.
+TEST_F(OldStyleTest, Mapper51StateBeforeTheFirstWriteKeepsThePowerLayout) {
+  Load(51, 512, 8, 'H');
+  const Mapped power = Now();
+  const std::vector<uint8> state = machine::SaveState();
+  Write({{0xC000, 0x12}});
+  ASSERT_NE(Now(), power);
+  ASSERT_TRUE(machine::LoadState(state));
+  EXPECT_EQ(Now(), power);
+  Write({{0x8000, 0x05}});
+  EXPECT_EQ(Now(), (Mapped{{55, 20, 21, 22, 23}, kChr0, 'V'}));
 }
 
 TEST_F(OldStyleTest, ResetOf41ClearsItsRegisters) {

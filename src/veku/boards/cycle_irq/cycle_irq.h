@@ -6,12 +6,10 @@
 
 inline constexpr uint32 kCycleBoardWorkRamKib = 8;
 
-// InstallBoard with the cycle hook; work RAM, where a board has it, is never battery RAM.
+// InstallBoard with the cycle hook; work RAM, where a board has it, is the battery block when
+// the cartridge has a battery.
 inline void InstallCycleBoard(CartInfo* info, const BoardSetup& setup, void (*hook)(int)) {
-  const int battery = info->hasBattery;
-  info->hasBattery = 0;
   InstallBoard(info, setup);
-  info->hasBattery = battery;
   MapIRQHook = hook;
 }
 

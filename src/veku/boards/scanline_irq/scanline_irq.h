@@ -4,12 +4,10 @@
 
 #include "veku/boards/board.h"
 
-// InstallBoard with the scanline hook; work RAM, where a board has it, is never battery RAM.
+// InstallBoard with the scanline hook; work RAM, where a board has it, is the battery block when
+// the cartridge has a battery.
 inline void InstallScanlineBoard(CartInfo* info, const BoardSetup& setup, void (*hook)()) {
-  const int battery = info->hasBattery;
-  info->hasBattery = 0;
   InstallBoard(info, setup);
-  info->hasBattery = battery;
   GameHBIRQHook = hook;
 }
 

@@ -17,7 +17,7 @@ struct Registers {
   uint8 irq_enabled = 0;
   uint8 irq_on_ack = 0;  // enable again on acknowledge
   uint8 irq_latch = 0;
-  int irq_count = 0;    // an 8-bit counter
+  int irq_count = 0;    // counts up from the latch
   int cycle_count = 0;  // the prescaler, in dots
 } regs;
 
@@ -93,8 +93,9 @@ void UNLVRC7Write(uint32 A, uint8 V) {
 void UNLVRC7IRQHook(int cycles) {
   if (!regs.irq_enabled) return;
   ClockVrcPrescaler(regs.cycle_count, cycles, [] {
-    // The counter is 8 bits wide, so a latch above 248 comes round to 248 again.
-    regs.irq_count = (regs.irq_count + 1) & 0xFF;
+    // The counter is a plain int: from a latch above 248 it never comes round to 248. It steps
+    // in unsigned arithmetic so that a count from a state cannot overflow.
+    regs.irq_count = static_cast<int>(static_cast<uint32>(regs.irq_count) + 1);
     if (regs.irq_count == kInterruptAt) {
       X6502_IRQBegin(IRQ_CART);
       regs.irq_count = regs.irq_latch;
