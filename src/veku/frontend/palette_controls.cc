@@ -56,7 +56,9 @@ void VEKUI_NTSCINC() { Step(+1); }
 void VEKUI_NTSCDEC() { Step(-1); }
 
 void VEKU_DrawNTSCControlBars(uint8* buf) {
-  if (!controllength) return;
+  // A bar shown before the machine went over to PAL, or the game to one without the computed
+  // palette, waits until the bars apply again.
+  if (!Adjustable() || !controllength) return;
   --controllength;
   if (!buf || controlselect == kNoBar) return;
   if (controlselect == kHueBar) {

@@ -98,6 +98,15 @@ TEST(ArgsTest, StringsAreCutToTheirBuffer) {
   EXPECT_STREQ(p.o.name, "much-to");
 }
 
+TEST(ArgsTest, AStringBufferOfNoKnownSizeStopsTheParser) {
+  int seen = 0;
+  char name[8] = "";
+  ARGPSTRUCT table[] = {{"-name", &seen, name, kArgString}, {}};
+  std::string option = "-name", value = "short";
+  char* argv[] = {option.data(), value.data()};
+  EXPECT_DEATH(ParseArguments(2, argv, table), "-name");
+}
+
 TEST(ArgsTest, ANestedTableTakesItsValueOnce) {
   // "-fs" is the nested option's value, not an option of its own.
   const Parsed p = Parse({"-depth", "-fs", "-xscale", "2"});

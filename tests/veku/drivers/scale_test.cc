@@ -2,8 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Counts the allocations of the whole test program, so that a test can show that a call made
+// none.
+long allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// Kept out of line: inlined, free() would face a pointer that came from a new expression.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace {
 
@@ -123,6 +142,28 @@ TEST(ScaleTest, FactorFourIsFactorTwoTwice) {
   EXPECT_EQ(ToRows(Scale<uint16>(4, small)), ToRows(Scale<uint16>(2, Scale<uint16>(2, small))));
 }
 
+TEST(ScaleTest, FactorFourAllocatesNothingUpToItsWidestRow) {
+  // 1,024 pixels of 4 bytes fill the intermediate rows exactly; a stripe pattern gives every
+  // row's last pixels work to do.
+  constexpr unsigned kWidth = 1024, kHeight = 4;
+  std::vector<uint32> src(kWidth * kHeight);
+  for (unsigned i = 0; i < src.size(); ++i) src[i] = (i / kWidth + i % kWidth) % 3 == 0 ? 1 : 2;
+  std::vector<uint32> dst(16 * src.size()), twice(4 * src.size()), expected(16 * src.size());
+  ASSERT_EQ(scale_precondition(4, 4, kWidth, kHeight), 0);
+  const long before = allocations;
+  scale(4, dst.data(), 4 * kWidth * 4, src.data(), kWidth * 4, 4, kWidth, kHeight);
+  EXPECT_EQ(allocations, before);
+  scale(2, twice.data(), 2 * kWidth * 4, src.data(), kWidth * 4, 4, kWidth, kHeight);
+  scale(2, expected.data(), 4 * kWidth * 4, twice.data(), 2 * kWidth * 4, 4, 2 * kWidth,
+        2 * kHeight);
+  EXPECT_EQ(dst, expected);
+}
+
+TEST(ScaleTest, FactorFourRefusesRowsWiderThanItsStackRows) {
+  std::vector<uint32> src(1025 * 4), dst(16 * src.size());
+  EXPECT_DEATH(scale(4, dst.data(), 4 * 1025 * 4, src.data(), 1025 * 4, 4, 1025, 4), "stack");
+}
+
 TEST(ScaleTest, RowKernelsMatchTheImageDriver) {
   const Image in = FromRows({"ABC", "BBA", "CAB"});
   const Image whole = Scale<uint16>(3, in);
@@ -145,8 +186,21 @@ TEST(ScaleTest, RefusesWhatItCannotTake) {
     int result;
   };
   const Case kCases[] = {
-      {2, 1, 2, 2, 0},  {3, 2, 2, 2, 0},  {4, 4, 2, 4, 0},  {4, 4, 2, 3, -1}, {5, 1, 8, 8, -1},
-      {1, 1, 8, 8, -1}, {2, 3, 8, 8, -1}, {2, 1, 1, 8, -1}, {3, 1, 8, 1, -1},
+      {2, 1, 2, 2, 0},
+      {3, 2, 2, 2, 0},
+      {4, 4, 2, 4, 0},
+      {4, 4, 2, 3, -1},
+      {5, 1, 8, 8, -1},
+      {1, 1, 8, 8, -1},
+      {2, 3, 8, 8, -1},
+      {2, 1, 1, 8, -1},
+      {3, 1, 8, 1, -1},
+      // Factor 4's intermediate rows hold 8 KiB.
+      {4, 4, 1024, 4, 0},
+      {4, 4, 1025, 4, -1},
+      {4, 1, 4096, 4, 0},
+      {4, 1, 4097, 4, -1},
+      {2, 4, 1025, 4, 0},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(scale_precondition(c.factor, c.pixel, c.width, c.height), c.result)

@@ -25,6 +25,7 @@ class PaletteControlsTest : public GameTest {
   }
   void TearDown() override {
     PAL = 0;
+    VEKUI_SetNTSCTH(1, 56, 72);
     for (int i = 0; i < 400; ++i) VEKU_DrawNTSCControlBars(nullptr);  // let any bar run out
     VEKUI_SetNTSCTH(0, 56, 72);
     VEKUI_SetPaletteArray(nullptr);
@@ -110,6 +111,33 @@ TEST_F(PaletteControlsTest, NothingWithoutTheComputedNtscPaletteOrAGame) {
   EXPECT_EQ(Hue(), 72);
   VEKU_DrawNTSCControlBars(XBuf);
   EXPECT_EQ(std::count(XBuf, XBuf + 256 * 256, 0x80), 256 * 256);
+}
+
+TEST_F(PaletteControlsTest, ABarShowingWaitsWhileTheConditionsLapse) {
+  const struct {
+    const char* name;
+    void (*lapse)();
+    void (*restore)();
+  } kCases[] = {
+      {"a PAL machine", [] { PAL = 1; }, [] { PAL = 0; }},
+      {"the built-in palette", [] { VEKUI_SetNTSCTH(0, 56, 72); },
+       [] { VEKUI_SetNTSCTH(1, 56, 72); }},
+  };
+  for (const auto& c : kCases) {
+    VEKUI_NTSCSELHUE();
+    VEKU_DrawNTSCControlBars(nullptr);  // one of the bar's frames passes
+    c.lapse();
+    for (int i = 0; i < 400; ++i) VEKU_DrawNTSCControlBars(XBuf);
+    EXPECT_EQ(std::count(XBuf, XBuf + 256 * 256, 0x80), 256 * 256) << c.name;
+    c.restore();
+    for (int i = 0; i < 358; ++i) VEKU_DrawNTSCControlBars(nullptr);
+    std::fill_n(XBuf, 256 * 256, uint8{0x80});
+    VEKU_DrawNTSCControlBars(XBuf);  // the last of the bar's 360 frames
+    EXPECT_EQ(At(0, 200), 0x85) << c.name;
+    std::fill_n(XBuf, 256 * 256, uint8{0x80});
+    VEKU_DrawNTSCControlBars(XBuf);
+    EXPECT_EQ(std::count(XBuf, XBuf + 256 * 256, 0x80), 256 * 256) << c.name;
+  }
 }
 
 TEST_F(PaletteControlsTest, BarDisappearsAfterItsFrames) {

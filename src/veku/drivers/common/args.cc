@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,7 +41,14 @@ void Store(const ARGPSTRUCT& row, const char* value) {
         std::free(text);
         text = static_cast<char*>(std::malloc(std::strlen(value) + 1));
         if (text) std::strcpy(text, value);
-      } else if (row.capacity > 0) {
+      } else {
+        // A row that does not say how big its buffer is cannot take the text, and dropping it
+        // would leave the option looking set.
+        if (row.capacity == 0) {
+          std::fprintf(stderr, "arguments: option %s has a string buffer of no known size\n",
+                       row.option);
+          std::abort();
+        }
         char* buffer = static_cast<char*>(row.target);
         const size_t n = std::min(std::strlen(value), row.capacity - 1);
         std::memcpy(buffer, value, n);

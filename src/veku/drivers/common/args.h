@@ -24,7 +24,8 @@ struct ARGPSTRUCT {
   void* seen;          // an int set to 1 when matched; for a nesting row the nested table
   void* target;        // where the value goes; null for an option without value
   uint32 target_kind;
-  size_t capacity = 0;  // bytes of a string buffer target, its terminator included
+  size_t capacity = 0;  // bytes of a string buffer target, its terminator included; a buffer
+                        // row left at 0 ends the process when its option comes
 };
 
 // Handles the argument at position x and returns how many it consumed: 1, or 2 with a value.

@@ -1,11 +1,17 @@
 #include "veku/drivers/common/scale.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
+
+// Bytes of one intermediate row of factor 4: twice the source row, rounded up to 8 bytes. The
+// ring's six rows of this size, 48 KiB, sit on the stack.
+constexpr size_t kMidRowCapacity = 8192;
+
+size_t MidRowBytes(size_t pixel, unsigned width) { return (2 * pixel * width + 7) & ~size_t{7}; }
 
 // Ends the process when a caller breaks the kernels' size limits.
 void Require(bool condition, const char* what) {
@@ -105,18 +111,19 @@ void ScaleImage(unsigned factor, void* dst, unsigned dst_slice, const void* src,
 }
 
 // Factor 4 is Scale2x of the Scale2x result. The first pass goes row by row into a ring of six
-// rows; an intermediate row is enlarged once the rows above and below it exist. The ring is one
-// block for the whole image rather than a stack array, so that wide images cannot overflow the
-// stack.
+// rows on the stack; an intermediate row is enlarged once the rows above and below it exist.
 template <typename Pixel>
 void Scale4xImage(void* dst, unsigned dst_slice, const void* src, unsigned src_slice,
                   unsigned width, unsigned height) {
   Require(height >= 4, "factor 4 needs at least four rows");
+  Require(MidRowBytes(sizeof(Pixel), width) <= kMidRowCapacity,
+          "factor 4 needs its intermediate rows to fit on the stack");
   constexpr unsigned kRing = 6;
   const unsigned mid_width = 2 * width;
+  const size_t mid_stride = MidRowBytes(sizeof(Pixel), width) / sizeof(Pixel);
   const unsigned mid_height = 2 * height;
-  std::vector<Pixel> ring(size_t{kRing} * mid_width);
-  auto mid = [&](unsigned j) { return ring.data() + size_t{j % kRing} * mid_width; };
+  std::array<Pixel, kRing * kMidRowCapacity / sizeof(Pixel)> ring;
+  auto mid = [&](unsigned j) { return ring.data() + (j % kRing) * mid_stride; };
   auto enlarge_mid = [&](unsigned j) {
     const unsigned up = j == 0 ? 0 : j - 1;
     const unsigned down = j + 1 == mid_height ? j : j + 1;
@@ -176,6 +183,7 @@ int scale_precondition(unsigned factor, unsigned pixel, unsigned width, unsigned
   if (pixel != 1 && pixel != 2 && pixel != 4) return -1;
   if (factor < 2 || factor > 4) return -1;
   if (height < (factor == 4 ? 4u : 2u) || width < 2) return -1;
+  if (factor == 4 && MidRowBytes(pixel, width) > kMidRowCapacity) return -1;
   return 0;
 }
 

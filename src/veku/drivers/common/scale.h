@@ -22,7 +22,8 @@ void scale3x_32_def(uint32* dst0, uint32* dst1, uint32* dst2, const uint32* src0
                     const uint32* src1, const uint32* src2, unsigned count);
 
 // 0 when scale() takes these values: factor 2, 3 or 4, pixels of 1, 2 or 4 bytes, a width of at
-// least 2 and a height of at least 2 (4 for factor 4); -1 otherwise.
+// least 2 and a height of at least 2 (4 for factor 4); -1 otherwise. Factor 4 works on the stack
+// and so also takes rows of at most 4 KiB: 1,024 pixels of 4 bytes, 4,096 of 1 byte.
 int scale_precondition(unsigned factor, unsigned pixel, unsigned width, unsigned height);
 
 // Enlarges a width x height image of pixel-byte pixels, rows src_slice bytes apart, into dst
