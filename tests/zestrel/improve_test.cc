@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ TEST(Improve, TryDualizeAndReverseTriesTheMirrorThenItsReversal) {
               (std::vector<std::string>{"Improved! 299.000000\n", "Improved (rev)! 299.000000\n"}));
     EXPECT_EQ(found.size(), 2u);
   }
+  std::vector<uint8_t> v = start;
+  FakeJudge judge(0);
+  Improvements found;
+  EXPECT_DEATH(TryDualizeAndReverse(&judge, 0, &v, 4, 3, &found, false),
+               test_support::CheckLine("improve.cc", "(start + len) <= v->size()"));
 }
 
 TEST(Improve, RandomBuildsCandidatesOfTheStretchsLength) {
