@@ -121,16 +121,27 @@ TEST(PelodrinTest, BadInputsStopWithAMessageAndWriteNothing) {
   }
 }
 
-TEST(PelodrinTest, AnOutputThatCannotBeWrittenIsNamedAndFailsTheRun) {
-  for (const char* blocked : {"game.objectives", "game.motifs"}) {
+TEST(PelodrinTest, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten) {
+  const std::vector<std::vector<std::string>> kBlocked = {
+      {"game.objectives"}, {"game.svg"}, {"game.lua"}, {"game.motifs"}, {"game.svg", "game.lua"}};
+  for (const auto& blocked : kBlocked) {
     ScratchDir dir;
     MakeGame(dir, 20);
-    std::filesystem::create_directory(dir.Path(blocked));
+    for (const std::string& name : blocked) std::filesystem::create_directory(dir.Path(name));
     const Result result = RunLearner(dir);
-    EXPECT_EQ(result.status, 1) << blocked;
-    EXPECT_NE(result.err.find(std::string("Could not write ") + blocked + ": Is a directory"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.status, 1) << blocked[0];
+    for (const char* output : kOutputs) {
+      if (std::find(blocked.begin(), blocked.end(), output) != blocked.end()) {
+        EXPECT_NE(result.err.find(std::string("Could not write ") + output + ": Is a directory\n"),
+                  std::string::npos)
+            << output << ": " << result.err;
+      } else {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path(output))) << output;
+        EXPECT_FALSE(ScratchDir::Slurp(dir.Path(output)).empty()) << output;
+        EXPECT_EQ(result.err.find(std::string("Could not write ") + output), std::string::npos)
+            << output;
+      }
+    }
   }
 }
 
