@@ -144,7 +144,8 @@ void TryChop(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc, Cand
 
 void RunApproach(int approach, const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                  const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements) {
-  if (improveme.empty() || iters <= 0) return;
+  // No attempts still leave OPPOSITES its two fixed calls; the other approaches try nothing.
+  if (improveme.empty()) return;
   switch (approach) {
     case TryImproveRequest::RANDOM:
       TryRandom(improveme, iters, rc, draw, judge, improvements);

@@ -137,8 +137,11 @@ TEST(Improve, ChopSpendsOneAttemptPerEvaluation) {
   }
 }
 
-TEST(Improve, NothingToVaryFindsNothing) {
+TEST(Improve, NoAttemptsLeaveOnlyTheFixedCallsOfOpposites) {
   const std::vector<uint8_t> motif = {1};
+  // 1 2 3 mirrored whole and reversed, then its first input mirrored back and "reversed".
+  const std::vector<std::vector<uint8_t>> kFixedCalls = {
+      {2, 1, 3}, {3, 1, 2}, {1, 1, 3}, {1, 1, 3}};
   for (int approach : {TryImproveRequest::RANDOM, TryImproveRequest::OPPOSITES,
                        TryImproveRequest::ABLATION, TryImproveRequest::CHOP}) {
     for (auto [improveme, iters] :
@@ -149,8 +152,14 @@ TEST(Improve, NothingToVaryFindsNothing) {
       ArcFour rc("x");
       RunApproach(
           approach, improveme, iters, &rc, [&](ArcFour*) { return &motif; }, &judge, &found);
-      EXPECT_TRUE(judge.seen.empty()) << approach;
-      EXPECT_TRUE(found.empty()) << approach;
+      if (approach == TryImproveRequest::OPPOSITES && !improveme.empty()) {
+        EXPECT_EQ(judge.seen, kFixedCalls) << iters;
+        EXPECT_EQ(judge.fractions, std::vector<double>(4, 0.0)) << iters;
+        EXPECT_EQ(found.size(), 4u) << iters;
+      } else {
+        EXPECT_TRUE(judge.seen.empty()) << approach << " " << iters;
+        EXPECT_TRUE(found.empty()) << approach << " " << iters;
+      }
     }
   }
 }
