@@ -3,6 +3,10 @@
 // When the condition is false the process writes "<source>:<line>. Check failed: <condition>"
 // to standard error and aborts. The source is named without its directories, so the message
 // reads the same whichever machine built the program.
+//
+// CHECK_AS(condition, text) is the same check reported under `text`, a string literal, in place
+// of the condition's own spelling: the message keeps its established wording (say
+// "sock != NULL") where the code tests it another way.
 #ifndef BASE_CHECK_H_
 #define BASE_CHECK_H_
 
@@ -25,5 +29,10 @@ constexpr const char* SourceName(const char* path) {
   ((condition) ? static_cast<void>(0)                                                          \
                : ::base_internal::CheckFailed(::base_internal::SourceName(__FILE__), __LINE__, \
                                               #condition))
+
+#define CHECK_AS(condition, text) \
+  ((condition)                    \
+       ? static_cast<void>(0)     \
+       : ::base_internal::CheckFailed(::base_internal::SourceName(__FILE__), __LINE__, "" text))
 
 #endif  // BASE_CHECK_H_

@@ -193,7 +193,7 @@ void Emulator::GetSound(std::vector<int16>* wav) {
   wav->clear();
   int32* buffer = nullptr;
   const int32 count = GetSoundBuffer(&buffer);
-  CHECK(buffer != nullptr && "buffer != NULL");
+  CHECK_AS(buffer != nullptr, "buffer != NULL");
   wav->resize(count);
   for (int32 i = 0; i < count; i++) (*wav)[i] = static_cast<int16>(buffer[i]);
 }
@@ -201,11 +201,11 @@ void Emulator::GetSound(std::vector<int16>* wav) {
 void Emulator::CachingStep(uint8 input) { cache->CachingStep(input, kConsole); }
 
 void Emulator::ResetCache(uint64 limit, uint64 slack) {
-  CHECK(cache != nullptr && "cache != NULL");
+  CHECK_AS(cache != nullptr, "cache != NULL");
   cache->Reset(limit, slack);
 }
 
 void Emulator::PrintCacheStats() {
-  CHECK(cache != nullptr && "cache != NULL");
+  CHECK_AS(cache != nullptr, "cache != NULL");
   cache->PrintStats();
 }

@@ -56,7 +56,7 @@ void IgnoreBrokenPipes();
 // Sends one framed message. True when the length and the whole body were sent.
 template <typename T>
 bool WriteProto(TCPsocket sock, const T& t) {
-  CHECK(sock != nullptr && "sock != NULL");
+  CHECK_AS(sock != nullptr, "sock != NULL");
   const std::string body = t.SerializeAsString();
   if (body.size() > kMaxFrameBody) {
     std::fprintf(stderr, "Tried to send message too long.");
@@ -78,8 +78,8 @@ bool WriteProto(TCPsocket sock, const T& t) {
 // `*t` may hold part of a message and is to be discarded.
 template <typename T>
 bool ReadProto(TCPsocket sock, T* t) {
-  CHECK(sock != nullptr && "sock != NULL");
-  CHECK(t != nullptr && "t != NULL");
+  CHECK_AS(sock != nullptr, "sock != NULL");
+  CHECK_AS(t != nullptr, "t != NULL");
   // The prefix goes through the same loop as the body: TCP may split it too.
   uint8_t prefix[4];
   const int got = sdlnet_recvall(sock, prefix, sizeof prefix);
@@ -96,7 +96,7 @@ bool ReadProto(TCPsocket sock, T* t) {
   const int size = static_cast<int>(len);
   std::unique_ptr<uint8_t[]> owned(new (std::nothrow) uint8_t[len]);
   const uint8_t* buffer = owned.get();
-  CHECK(buffer != nullptr && "buffer != NULL");
+  CHECK_AS(buffer != nullptr, "buffer != NULL");
   const int body = sdlnet_recvall(sock, owned.get(), size);
   if (body != size) {
     const int err = errno;

@@ -121,7 +121,7 @@ class GetAnswers {
   // on, for the caller to free once it has read the ready sockets.
   SDLNet_SocketSet WaitForAnswers(InPlaceTerminal* terminal) {
     SDLNet_SocketSet ss = SDLNet_AllocSocketSet(static_cast<int>(helpers_.size()));
-    CHECK(ss != nullptr && "ss != NULL");
+    CHECK_AS(ss != nullptr, "ss != NULL");
     int numworking = 0;
     for (size_t i = 0; i < helpers_.size(); i++) {
       if (helpers_[i].state != WORKING) continue;

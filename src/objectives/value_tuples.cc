@@ -18,7 +18,7 @@ void GetValuesInto(const Memory& mem, const std::vector<int>& objective, Memory*
   values->resize(objective.size());
   for (size_t i = 0; i < objective.size(); i++) {
     // Compared as unsigned, so a negative location fails too.
-    CHECK(static_cast<size_t>(objective[i]) < mem.size());
+    CHECK_AS(static_cast<size_t>(objective[i]) < mem.size(), "objective[i] < mem.size()");
     (*values)[i] = mem[objective[i]];
   }
 }

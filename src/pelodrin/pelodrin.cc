@@ -75,14 +75,17 @@ void GenerateObjectives(const std::vector<Memory>& memories) {
   GenerateOccasional(1000, 10, 1, memories, &objective);
 }
 
-// Weights the orderings over the run and writes the objectives, the chart and the script.
+// Weights the orderings over the run and writes the objectives, the chart and the script. Each
+// file is attempted whatever became of the one before; false when any of them failed.
 bool SaveObjectives(const std::string& game, const std::vector<Memory>& memories) {
   WeightedObjectives weighted(*objectives);
   std::printf("And %d example memories\n", static_cast<int>(memories.size()));
   weighted.WeightByExamples(memories);
   std::printf("And %d unique objectives\n", static_cast<int>(weighted.Size()));
-  return weighted.SaveToFile(game + ".objectives") && weighted.SaveSVG(memories, game + ".svg") &&
-         weighted.SaveLua(6, game + ".lua");
+  const bool objectives_saved = weighted.SaveToFile(game + ".objectives");
+  const bool chart_saved = weighted.SaveSVG(memories, game + ".svg");
+  const bool script_saved = weighted.SaveLua(6, game + ".lua");
+  return objectives_saved && chart_saved && script_saved;
 }
 
 bool SaveMotifs(const std::string& game, const std::vector<uint8_t>& inputs) {
@@ -143,8 +146,10 @@ int SDL_main(int /*argc*/, char** /*argv*/) {
   GenerateObjectives(memories);
   std::printf("There are %d objectives\n", static_cast<int>(objectives->size()));
 
-  // A file that cannot be written has been named on standard error; the rest is not attempted.
-  const bool saved = SaveObjectives(game, memories) && SaveMotifs(game, inputs);
+  // The player needs the objectives and the motifs, so a chart that cannot be written must not
+  // cost them. Each file that failed has been named on standard error by its writer.
+  const bool objectives_saved = SaveObjectives(game, memories);
+  const bool motifs_saved = SaveMotifs(game, inputs);
   ShutDown();
-  return saved ? 0 : 1;
+  return objectives_saved && motifs_saved ? 0 : 1;
 }

@@ -54,7 +54,7 @@ int LargestTotal(const std::vector<double>& totals, size_t n) {
 void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals, int count) {
   for (int i = 0; i < count; i++) {
     CHECK(!futures->empty());
-    CHECK(futures->size() <= futuretotals->size() && "futures->size() <= futuretotals.size()");
+    CHECK_AS(futures->size() <= futuretotals->size(), "futures->size() <= futuretotals.size()");
     const int worst = LargestTotal(*futuretotals, futures->size());
     (*futures)[worst] = std::move(futures->back());
     (*futuretotals)[worst] = (*futuretotals)[futures->size() - 1];
@@ -64,7 +64,7 @@ void DropFutures(std::vector<Future>* futures, std::vector<double>* futuretotals
 
 void Dualize(std::vector<uint8_t>* v, int start, int len) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
+  CHECK_AS((start + len) <= static_cast<int>(v->size()), "(start + len) <= v->size()");
   for (int i = start; i < start + len; i++) {
     const uint8_t in = (*v)[i];
     // Odd bits move down one place, even bits up one: the pairs of opposite buttons swap.

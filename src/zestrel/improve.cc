@@ -39,7 +39,7 @@ bool CompareByFirstDesc(const std::pair<double, std::vector<uint8_t>>& a,
 
 void Reverse(std::vector<uint8_t>* v, int start, int len) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
+  CHECK_AS((start + len) <= static_cast<int>(v->size()), "(start + len) <= v->size()");
   std::reverse(v->begin() + start, v->begin() + start + len);
 }
 
@@ -71,7 +71,7 @@ void TryRandom(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
 void TryDualizeAndReverse(CandidateJudge* judge, double fraction, std::vector<uint8_t>* v,
                           int start, int len, Improvements* improvements, bool keep_reversed) {
   CHECK(start >= 0);
-  CHECK((start + len) <= static_cast<int>(v->size()) && "(start + len) <= v->size()");
+  CHECK_AS((start + len) <= static_cast<int>(v->size()), "(start + len) <= v->size()");
   Dualize(v, start, len);
   JudgeAndKeep(judge, *v, fraction, "Improved! %f\n", improvements);
   Reverse(v, start, len);
@@ -144,7 +144,8 @@ void TryChop(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc, Cand
 
 void RunApproach(int approach, const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                  const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements) {
-  if (improveme.empty() || iters <= 0) return;
+  // No attempts still leave OPPOSITES its two fixed calls; the other approaches try nothing.
+  if (improveme.empty()) return;
   switch (approach) {
     case TryImproveRequest::RANDOM:
       TryRandom(improveme, iters, rc, draw, judge, improvements);

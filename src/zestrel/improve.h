@@ -48,8 +48,10 @@ void TryAblation(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
 void TryChop(const std::vector<uint8_t>& improveme, int iters, ArcFour* rc, CandidateJudge* judge,
              Improvements* improvements);
 
-// Runs one approach (the request's enum value) with `iters` attempts. An empty stretch or no
-// attempts leave nothing to vary: no candidate is judged and no improvement found.
+// Runs one approach (the request's enum value) with `iters` attempts. An empty stretch leaves
+// nothing to vary: no candidate is judged and no improvement found. With no attempts (`iters` 0
+// or below) OPPOSITES still makes its two fixed calls, on the whole stretch and on its first
+// half; the other approaches judge nothing.
 void RunApproach(int approach, const std::vector<uint8_t>& improveme, int iters, ArcFour* rc,
                  const WeightedMotifDraw& draw, CandidateJudge* judge, Improvements* improvements);
 

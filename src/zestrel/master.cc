@@ -36,7 +36,7 @@ void Zestrel::Master(const std::vector<int>& ports) {
 
 void Zestrel::OpenLog() {
   log_.open(game_ + "-log.html", std::ios::out | std::ios::trunc);
-  CHECK(log_.is_open() && "log != NULL");
+  CHECK_AS(log_.is_open(), "log != NULL");
   log_ << LogHead(game_, LocalTime("%d %b %Y"), LocalTime("%H:%M:%S"));
   log_.flush();
 }

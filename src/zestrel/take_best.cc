@@ -69,7 +69,7 @@ void Zestrel::TakeBestAmong(const std::vector<std::vector<uint8_t>>& nexts,
   distributions_.push_back(std::move(dist));
   std::fprintf(stderr, "Parallel step took %d seconds.\n", SecondsSince(start_time));
   CHECK(best_next_idx >= 0);
-  CHECK(static_cast<size_t>(best_next_idx) < nexts.size() && "best_next_idx < nexts.size()");
+  CHECK_AS(static_cast<size_t>(best_next_idx) < nexts.size(), "best_next_idx < nexts.size()");
   const std::vector<uint8_t>& chosen = nexts[best_next_idx];
 
   if (chop) ChopFutures(futures, chosen.size());
@@ -95,7 +95,7 @@ void Zestrel::AdaptMotifWeight(const std::vector<uint8_t>& chosen,
   const double before = objectives_->GetNormalizedValue(memory_before);
   const double after = objectives_->GetNormalizedValue(memory_after);
   double* weight = motifs_->GetWeightPtr(chosen);
-  CHECK(weight != nullptr && "weight != NULL");
+  CHECK_AS(weight != nullptr, "weight != NULL");
   if (after > before) {
     const double raised = *weight / tuning::kMotifWeightFactor;
     if (raised / total < tuning::kMaxMotifShare) {

@@ -58,7 +58,7 @@ Zestrel::Zestrel() : rc_("zestrel") {
   const std::map<std::string, std::string> config = Util::ReadFileToMap("config.txt");
   game_ = Lookup(config, "game");
   const std::string moviename = Lookup(config, "movie");
-  CHECK(!game_.empty());
+  CHECK_AS(!game_.empty(), "!game.empty()");
   CHECK(!moviename.empty());
 
   const std::string romfile = game_ + ".nes";
@@ -123,7 +123,7 @@ void Zestrel::Rewind(int movenum) {
   const std::vector<uint8_t>& movie = movie_;
   const std::vector<std::string>& subtitles = subtitles_;
   CHECK(movenum >= 0);
-  CHECK(static_cast<size_t>(movenum) < movie.size() && "movenum < movie.size()");
+  CHECK_AS(static_cast<size_t>(movenum) < movie.size(), "movenum < movie.size()");
   CHECK(movie.size() == subtitles.size());
   movie_.resize(movenum);
   subtitles_.resize(movenum);

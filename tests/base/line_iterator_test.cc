@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,25 @@ TEST(LineTest, PointsAfterTheStart) {
   }
 }
 
+// Counts the releases that reach it.
+class CountingLine : public line {
+ public:
+  void destroy() override { destroyed++; }
+  bool next(int& /*x*/, int& /*y*/) override { return false; }
+  int destroyed = 0;
+};
+
 TEST(LineTest, DestroyOfNullDoesNothing) {
-  line::destroy(nullptr);
-  line::destroy(line::create(0, 0, 1, 1));
+  // In a process of its own: a release through the null pointer would end it by a signal.
+  EXPECT_EXIT(
+      {
+        line::destroy(nullptr);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  CountingLine counted;
+  line::destroy(&counted);
+  EXPECT_EQ(counted.destroyed, 1) << "an iterator is released through its own destroy()";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "emulator/basis_util.h"
+#include "support/check_line.h"
 #include "support/ines_image.h"
 #include "support/machine_bytes.h"
 #include "support/scratch_dir.h"
@@ -168,9 +169,9 @@ TEST_F(EmulatorTest, ASecondInitializeStops) {
 TEST(EmulatorStartTest, TheCacheNeedsAStartedEmulator) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(Emulator::ResetCache(10, 1),
-               "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
+               test_support::CheckLine("emulator.cc", "cache != NULL"));
   EXPECT_DEATH(Emulator::PrintCacheStats(),
-               "emulator.cc:[0-9]+. Check failed: .*\"cache != NULL\"");
+               test_support::CheckLine("emulator.cc", "cache != NULL"));
 }
 
 TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/check_line.h"
+
 namespace {
 
 using State = StateCache::State;
@@ -163,7 +165,7 @@ TEST(StateCacheDeathTest, EvictingWithLimitZeroStops) {
   }
   FakeConsole::state = {2};
   EXPECT_DEATH(cache.CachingStep(0, kFake),
-               "state_cache.cc:[0-9]+. Check failed: num_to_remove < all_sequences.size\\(\\)");
+               test_support::CheckLine("state_cache.cc", "num_to_remove < all_sequences.size()"));
 }
 
 }  // namespace

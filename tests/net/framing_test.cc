@@ -7,8 +7,11 @@
 
 #include "net/loopback.h"
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 namespace {
+
+using test_support::CheckLine;
 
 using net_test::Connect;
 using net_test::Connection;
@@ -140,12 +143,12 @@ class FramingDeathTest : public net_test::SocketTest {};
 
 TEST_F(FramingDeathTest, NullSocketOrMessageStops) {
   HelperRequest request;
-  EXPECT_DEATH(WriteProto(nullptr, request), "framing.h:[0-9]+. Check failed: .*\"sock != NULL\"");
-  EXPECT_DEATH(ReadProto(nullptr, &request), "framing.h:[0-9]+. Check failed: .*\"sock != NULL\"");
+  EXPECT_DEATH(WriteProto(nullptr, request), CheckLine("framing.h", "sock != NULL"));
+  EXPECT_DEATH(ReadProto(nullptr, &request), CheckLine("framing.h", "sock != NULL"));
   Connection connection;
   Connect(&connection);
   EXPECT_DEATH(ReadProto(connection.server, static_cast<HelperRequest*>(nullptr)),
-               "framing.h:[0-9]+. Check failed: .*\"t != NULL\"");
+               CheckLine("framing.h", "t != NULL"));
 }
 
 }  // namespace

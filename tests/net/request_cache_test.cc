@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(RequestCacheTest, StoresACopyOfEitherKindOfAnswer) {
 }
 
 TEST(RequestCacheDeathTest, NeedsRoomForOneAnswer) {
-  EXPECT_DEATH(RequestCache(0), "Check failed: size >= 1");
+  EXPECT_DEATH(RequestCache(0), test_support::CheckLine("request_cache.cc", "size >= 1"));
 }
 
 }  // namespace

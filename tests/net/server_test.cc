@@ -12,6 +12,7 @@
 #include "net/connections.h"
 #include "net/loopback.h"
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 // A helper sends cached answers through the base message type.
 template bool SingleServer::WriteProto(const google::protobuf::Message&);
@@ -59,9 +60,10 @@ TEST_F(SingleServerTest, HangupWithoutPeerChangesNothing) {
 TEST_F(SingleServerDeathTest, PeerOperationsNeedAPeer) {
   SingleServer server(net_test::UnusedPort());
   HelperRequest request;
-  EXPECT_DEATH(server.PeerString(), "Check failed: state_ == ACTIVE");
-  EXPECT_DEATH(server.ReadProto(&request), "Check failed: state_ == ACTIVE");
-  EXPECT_DEATH(server.WriteProto(ZestrelResponse()), "Check failed: state_ == ACTIVE");
+  const auto not_active = test_support::CheckLine("server.h", "state_ == ACTIVE");
+  EXPECT_DEATH(server.PeerString(), test_support::CheckLine("server.cc", "state_ == ACTIVE"));
+  EXPECT_DEATH(server.ReadProto(&request), not_active);
+  EXPECT_DEATH(server.WriteProto(ZestrelResponse()), not_active);
 }
 
 TEST_F(SingleServerDeathTest, SocketsThatCannotOpenStopTheProcess) {

@@ -14,11 +14,14 @@
 
 #include "net/loopback.h"
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 // Improvement requests go through the same loop.
 template class GetAnswers<HelperRequest, TryImproveResponse>;
 
 namespace {
+
+using test_support::CheckLine;
 
 using Evaluations = GetAnswers<HelperRequest, ZestrelResponse>;
 
@@ -85,9 +88,10 @@ TEST(WorkProgressLineTest, ShowsAWindowOfItemsAndWhoHoldsThem) {
 }
 
 TEST(WorkProgressLineDeathTest, EachItemOutHasExactlyOneHolder) {
-  EXPECT_DEATH(WorkProgressLine(0, 1, {false}, {0, 0}), "Check failed: helper == -1");
-  EXPECT_DEATH(WorkProgressLine(0, 1, {false}, {-1, -1}), "Check failed: helper != -1");
-  EXPECT_DEATH(WorkProgressLine(0, 0, {}, {-1}), "Check failed: low < high");
+  EXPECT_DEATH(WorkProgressLine(0, 1, {false}, {0, 0}), CheckLine("work_loop.cc", "helper == -1"));
+  EXPECT_DEATH(WorkProgressLine(0, 1, {false}, {-1, -1}),
+               CheckLine("work_loop.cc", "helper != -1"));
+  EXPECT_DEATH(WorkProgressLine(0, 0, {}, {-1}), CheckLine("work_loop.cc", "low < high"));
 }
 
 // A helper process played by a thread. It serves connections on an unused port until it is
@@ -316,8 +320,8 @@ TEST_F(GetAnswersTest, HelpersBeyondTheNumberOfItemsAreNeverContacted) {
 TEST_F(GetAnswersDeathTest, StopsWithoutHelpersItemsOrAReachableHelper) {
   const std::vector<HelperRequest> one = Batch(1), none;
   const int port = net_test::UnusedPort();
-  EXPECT_DEATH(Evaluations({}, one).Loop(), "Check failed: numworking > 0");
-  EXPECT_DEATH(Evaluations({port}, none).Loop(), "Check failed: low < high");
+  EXPECT_DEATH(Evaluations({}, one).Loop(), CheckLine("work_loop.h", "numworking > 0"));
+  EXPECT_DEATH(Evaluations({port}, none).Loop(), CheckLine("work_loop.cc", "low < high"));
   EXPECT_DEATH(Evaluations({port}, one).Loop(),
                "SDLNet_TCP_Open\\(127\\.0\\.0\\.1:" + std::to_string(port) + "\\): ");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objectives/bytes_less.h"
+#include "support/check_line.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -193,8 +194,9 @@ TEST(MotifsTest, SetsBuiltAlikeDrawAlike) {
 
 TEST(MotifsDeathTest, AnEmptySetHasNothingToDraw) {
   Motifs motifs;
-  EXPECT_DEATH(motifs.RandomMotif(), "Check failed: !motifs.empty\\(\\)");
-  EXPECT_DEATH(motifs.RandomWeightedMotif(), "Check failed: !motifs.empty\\(\\)");
+  EXPECT_DEATH(motifs.RandomMotif(), test_support::CheckLine("motifs.cc", "!motifs.empty()"));
+  EXPECT_DEATH(motifs.RandomWeightedMotif(),
+               test_support::CheckLine("motifs.cc", "!motifs.empty()"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/check_line.h"
+
 namespace {
 
 using Memories = Objective::Memories;
@@ -227,7 +229,8 @@ TEST(ObjectiveTest, AllMemoriesLeaveOutFramesEqualToTheOneBefore) {
 
 TEST(ObjectiveDeathTest, NeedsMemories) {
   const Memories none;
-  EXPECT_DEATH(Objective objective(none), "Check failed: !memories.empty\\(\\)");
+  EXPECT_DEATH(Objective objective(none),
+               test_support::CheckLine("objective.cc", "!memories.empty()"));
 }
 
 }  // namespace

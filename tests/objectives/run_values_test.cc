@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objectives/bytes_less.h"
+#include "support/check_line.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ TEST(RunValuesTest, NoMemoriesNoValues) {
 TEST(RunValuesDeathTest, ALocationOutsideTheMemoriesStops) {
   const std::vector<Memory> memories(3, Memory(8));
   std::vector<int> ranks;
-  EXPECT_DEATH(RunValues(memories).Rank({2, 8}, &ranks), "Check failed");
-  EXPECT_DEATH(RunValues(memories).Rank({-1}, &ranks), "Check failed");
+  const auto outside = test_support::CheckLine("value_tuples.cc", "objective[i] < mem.size()");
+  EXPECT_DEATH(RunValues(memories).Rank({2, 8}, &ranks), outside);
+  EXPECT_DEATH(RunValues(memories).Rank({-1}, &ranks), outside);
 }
 
 }  // namespace

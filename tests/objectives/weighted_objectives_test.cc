@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_line.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -217,7 +218,8 @@ TEST(WeightedObjectivesTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
 
 TEST(WeightedObjectivesDeathTest, ALocationOutsideTheMemoryStopsTheWeighting) {
   WeightedObjectives set(std::vector<std::vector<int>>{{4}});
-  EXPECT_DEATH(set.WeightByExamples({Memory(4), Memory(4)}), "Check failed: .*< mem.size\\(\\)");
+  EXPECT_DEATH(set.WeightByExamples({Memory(4), Memory(4)}),
+               test_support::CheckLine("value_tuples.cc", "objective[i] < mem.size()"));
 }
 
 }  // namespace

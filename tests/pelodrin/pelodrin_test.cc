@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/check_line.h"
 #include "support/demo_folder.h"
 #include "support/ines_image.h"
 #include "support/scratch_dir.h"
@@ -84,23 +85,24 @@ TEST(PelodrinTest, BadInputsStopWithAMessageAndWriteNothing) {
   const struct {
     const char* name;
     void (*spoil)(const ScratchDir&);
-    const char* message;
+    const char* check;    // the condition of the failed check, or
+    const char* message;  // another message
   } kCases[] = {
       {"no config.txt", [](const ScratchDir& d) { std::filesystem::remove(d.Path("config.txt")); },
-       "Check failed: !game.empty()"},
+       "!game.empty()", nullptr},
       {"no movie key", [](const ScratchDir& d) { d.Make("config.txt", "game game\n"); },
-       "Check failed: !moviename.empty()"},
+       "!moviename.empty()", nullptr},
       {"no cartridge", [](const ScratchDir& d) { std::filesystem::remove(d.Path("game.nes")); },
-       "Couldn't load [game.nes]"},
+       nullptr, "Couldn't load [game.nes]"},
       {"not a cartridge", [](const ScratchDir& d) { d.Make("game.nes", "this is no game\n"); },
-       "Couldn't load [game.nes]"},
+       nullptr, "Couldn't load [game.nes]"},
       {"no movie file", [](const ScratchDir& d) { std::filesystem::remove(d.Path("movie.fm2")); },
-       "Check failed: !movie.empty()"},
-      {"empty movie", [](const ScratchDir& d) { d.Make("movie.fm2", ""); },
-       "Check failed: !movie.empty()"},
+       "!movie.empty()", nullptr},
+      {"empty movie", [](const ScratchDir& d) { d.Make("movie.fm2", ""); }, "!movie.empty()",
+       nullptr},
       {"movie without inputs", [](const ScratchDir& d) { d.Make("movie.fm2", "version 3\n"); },
-       "Check failed: !movie.empty()"},
-      {"garbled movie", [](const ScratchDir& d) { d.Make("movie.fm2", "|0|RL\n"); },
+       "!movie.empty()", nullptr},
+      {"garbled movie", [](const ScratchDir& d) { d.Make("movie.fm2", "|0|RL\n"); }, nullptr,
        "Illegal line: [|0|RL]"},
   };
   for (const auto& c : kCases) {
@@ -109,21 +111,37 @@ TEST(PelodrinTest, BadInputsStopWithAMessageAndWriteNothing) {
     c.spoil(dir);
     const Result result = RunLearner(dir);
     EXPECT_NE(result.status, 0) << c.name;
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    if (c.check != nullptr) {
+      EXPECT_TRUE(test_support::HasCheckLine(result.err, "pelodrin.cc", c.check))
+          << c.name << ": " << result.err;
+    } else {
+      EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
+    }
     for (const char* output : kOutputs) EXPECT_FALSE(Exists(dir, output)) << c.name << output;
   }
 }
 
-TEST(PelodrinTest, AnOutputThatCannotBeWrittenIsNamedAndFailsTheRun) {
-  for (const char* blocked : {"game.objectives", "game.motifs"}) {
+TEST(PelodrinTest, AnOutputThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten) {
+  const std::vector<std::vector<std::string>> kBlocked = {
+      {"game.objectives"}, {"game.svg"}, {"game.lua"}, {"game.motifs"}, {"game.svg", "game.lua"}};
+  for (const auto& blocked : kBlocked) {
     ScratchDir dir;
     MakeGame(dir, 20);
-    std::filesystem::create_directory(dir.Path(blocked));
+    for (const std::string& name : blocked) std::filesystem::create_directory(dir.Path(name));
     const Result result = RunLearner(dir);
-    EXPECT_EQ(result.status, 1) << blocked;
-    EXPECT_NE(result.err.find(std::string("Could not write ") + blocked + ": Is a directory"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.status, 1) << blocked[0];
+    for (const char* output : kOutputs) {
+      if (std::find(blocked.begin(), blocked.end(), output) != blocked.end()) {
+        EXPECT_NE(result.err.find(std::string("Could not write ") + output + ": Is a directory\n"),
+                  std::string::npos)
+            << output << ": " << result.err;
+      } else {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path(output))) << output;
+        EXPECT_FALSE(ScratchDir::Slurp(dir.Path(output)).empty()) << output;
+        EXPECT_EQ(result.err.find(std::string("Could not write ") + output), std::string::npos)
+            << output;
+      }
+    }
   }
 }
 

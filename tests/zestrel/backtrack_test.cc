@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/check_line.h"
+
 namespace {
 
 TEST(Backtrack, ChoosesTheNewestCheckpointMoreThanTheStretchBack) {
@@ -59,7 +61,8 @@ TEST(Backtrack, ReplacementsAreNamedAfterTheirRequest) {
   EXPECT_EQ(out[0].inputs, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(out[0].score, 4.5);
   res.add_score(1.0);
-  EXPECT_DEATH(RepliesToReplacements(req, res), "res.score_size\\(\\) == res.inputs_size\\(\\)");
+  EXPECT_DEATH(RepliesToReplacements(req, res),
+               test_support::CheckLine("backtrack.cc", "res.score_size() == res.inputs_size()"));
 }
 
 TEST(Backtrack, CandidatesDropDuplicatesOfTheOriginalAndOfEachOther) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "support/check_line.h"
 #include "zestrel/tuning.h"
 
 namespace {
@@ -70,6 +71,13 @@ TEST(Futures, DropRemovesTheLargestTotalsMovingTheLastIntoPlace) {
   EXPECT_EQ(totals[0], 1.0);
   EXPECT_EQ(totals[1], 2.0);
   EXPECT_EQ(LargestTotal(totals, futures.size()), 1);
+
+  // Totals for fewer futures than there are, or none left to drop.
+  std::vector<double> short_totals = {1.0};
+  EXPECT_DEATH(DropFutures(&futures, &short_totals, 1),
+               test_support::CheckLine("futures.cc", "futures->size() <= futuretotals.size()"));
+  EXPECT_DEATH(DropFutures(&futures, &totals, 3),
+               test_support::CheckLine("futures.cc", "!futures->empty()"));
 }
 
 TEST(Futures, DualizeSwapsOppositeButtons) {
@@ -93,7 +101,8 @@ TEST(Futures, DualizeSwapsOppositeButtons) {
   Dualize(&v, 1, 1);
   EXPECT_EQ(v, (std::vector<uint8_t>{0x80, 0x40, 0x80}));
   Dualize(&v, 3, 0);
-  EXPECT_DEATH(Dualize(&v, 2, 2), "Check failed: .*\\(start \\+ len\\) <= v->size\\(\\)");
+  EXPECT_DEATH(Dualize(&v, 2, 2),
+               test_support::CheckLine("futures.cc", "(start + len) <= v->size()"));
 }
 
 TEST(Futures, MutantsKeepTheParentsFirstHalf) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "net/zerozuro.pb.h"
+#include "support/check_line.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ TEST(Improve, TryDualizeAndReverseTriesTheMirrorThenItsReversal) {
               (std::vector<std::string>{"Improved! 299.000000\n", "Improved (rev)! 299.000000\n"}));
     EXPECT_EQ(found.size(), 2u);
   }
+  std::vector<uint8_t> v = start;
+  FakeJudge judge(0);
+  Improvements found;
+  EXPECT_DEATH(TryDualizeAndReverse(&judge, 0, &v, 4, 3, &found, false),
+               test_support::CheckLine("improve.cc", "(start + len) <= v->size()"));
 }
 
 TEST(Improve, RandomBuildsCandidatesOfTheStretchsLength) {
@@ -131,8 +137,11 @@ TEST(Improve, ChopSpendsOneAttemptPerEvaluation) {
   }
 }
 
-TEST(Improve, NothingToVaryFindsNothing) {
+TEST(Improve, NoAttemptsLeaveOnlyTheFixedCallsOfOpposites) {
   const std::vector<uint8_t> motif = {1};
+  // 1 2 3 mirrored whole and reversed, then its first input mirrored back and "reversed".
+  const std::vector<std::vector<uint8_t>> kFixedCalls = {
+      {2, 1, 3}, {3, 1, 2}, {1, 1, 3}, {1, 1, 3}};
   for (int approach : {TryImproveRequest::RANDOM, TryImproveRequest::OPPOSITES,
                        TryImproveRequest::ABLATION, TryImproveRequest::CHOP}) {
     for (auto [improveme, iters] :
@@ -143,8 +152,14 @@ TEST(Improve, NothingToVaryFindsNothing) {
       ArcFour rc("x");
       RunApproach(
           approach, improveme, iters, &rc, [&](ArcFour*) { return &motif; }, &judge, &found);
-      EXPECT_TRUE(judge.seen.empty()) << approach;
-      EXPECT_TRUE(found.empty()) << approach;
+      if (approach == TryImproveRequest::OPPOSITES && !improveme.empty()) {
+        EXPECT_EQ(judge.seen, kFixedCalls) << iters;
+        EXPECT_EQ(judge.fractions, std::vector<double>(4, 0.0)) << iters;
+        EXPECT_EQ(found.size(), 4u) << iters;
+      } else {
+        EXPECT_TRUE(judge.seen.empty()) << approach << " " << iters;
+        EXPECT_TRUE(found.empty()) << approach << " " << iters;
+      }
     }
   }
 }

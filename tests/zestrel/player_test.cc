@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/check_line.h"
 #include "support/ines_image.h"
 #include "support/scratch_dir.h"
 #include "zestrel/zestrel.h"
 
 namespace {
 
+using test_support::CheckLine;
 using test_support::ScratchDir;
 
 TEST(Warmup, CommitsUpToTheFirstPressAndAtLeastTwoFrames) {
@@ -89,9 +92,39 @@ TEST(Player, CommitsCheckpointsAndRewinds) {
   zestrel.Rewind(199);
   EXPECT_EQ(Movenums(zestrel), (std::vector<int>{100}));
 
-  EXPECT_DEATH(zestrel.Rewind(199), "Check failed: .*movenum < movie.size\\(\\)");
-  EXPECT_DEATH(zestrel.Rewind(-1), "Check failed: movenum >= 0");
+  EXPECT_DEATH(zestrel.Rewind(199), CheckLine("zestrel.cc", "movenum < movie.size()"));
+  EXPECT_DEATH(zestrel.Rewind(-1), CheckLine("zestrel.cc", "movenum >= 0"));
+
+  // A log that cannot be opened stops the master before it makes any future.
+  ASSERT_TRUE(std::filesystem::create_directory("game-log.html"));
+  EXPECT_DEATH(zestrel.Master({}), CheckLine("master.cc", "log != NULL"));
   ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(PlayerDeathTest, StartsOnlyWithTheGameAndTheMovieNamed) {
+  const struct {
+    const char* name;
+    const char* config;  // none: no config.txt at all
+    const char* check;
+  } kCases[] = {
+      {"no config.txt", nullptr, "!game.empty()"},
+      {"no game key", "movie movie.fm2\n", "!game.empty()"},
+      {"no movie key", "game game\n", "!moviename.empty()"},
+      {"no movie file", "game game\nmovie missing.fm2\n",
+       "start > 0 && \"Currently, there needs to be at least \" \"one observation to score.\""},
+  };
+  for (const auto& c : kCases) {
+    ScratchDir dir;
+    MakePlayerFolder(dir);
+    if (c.config == nullptr) {
+      std::filesystem::remove(dir.Path("config.txt"));
+    } else {
+      dir.Make("config.txt", c.config);
+    }
+    ASSERT_EQ(chdir(dir.Path("").c_str()), 0);
+    EXPECT_DEATH(Zestrel zestrel, CheckLine("zestrel.cc", c.check)) << c.name;
+    ASSERT_EQ(chdir("/"), 0);
+  }
 }
 
 }  // namespace
