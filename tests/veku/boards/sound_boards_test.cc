@@ -269,13 +269,19 @@ TEST_F(SoundBoardTest, StatesMapBackWhatWasMapped) {
   }
 }
 
+// 1 MiB of CHR ROM, so that the upper bank bits from $5130 reach banks of their own.
+constexpr uint8 kMmc5ChrUnits = 128;
+
 const BoardCase kMmc5Cases[] = {
-    // Mode 3, every register 0xFF: bank 0x7F masked to the 32 banks everywhere.
-    {"mmc5 power-on", 5, {}, {{31, 31, 31, 31}, {255, 255, 255, 255, 255, 255, 255, 255}, '?'}},
+    // Mode 3, every register 0xFF: bank 0x7F masked to the 32 banks, CHR 0xFFFF to the 1024.
+    {"mmc5 power-on",
+     5,
+     {},
+     {{31, 31, 31, 31}, {1023, 1023, 1023, 1023, 1023, 1023, 1023, 1023}, '?'}},
     {"mmc5 mode 0 takes $5115, not $5117",
      5,
      {{0x5100, 0}, {0x5117, 0x84}, {0x5115, 0x88}},
-     {{8, 9, 10, 11}, {255, 255, 255, 255, 255, 255, 255, 255}, '?'}},
+     {{8, 9, 10, 11}, {1023, 1023, 1023, 1023, 1023, 1023, 1023, 1023}, '?'}},
     {"mmc5 mode 1 and 1 KiB sprite banks with the upper bits",
      5,
      {{0x5100, 1},
@@ -285,7 +291,7 @@ const BoardCase kMmc5Cases[] = {
       {0x5130, 1},
       {0x5121, 0x02},
       {0x5105, 0x50}},
-     {{6, 7, 10, 11}, {255, 0x102 & 255, 255, 255, 255, 255, 255, 255}, 'H'}},
+     {{6, 7, 10, 11}, {1023, 0x102, 1023, 1023, 1023, 1023, 1023, 1023}, 'H'}},
     {"mmc5 2 KiB background banks applied last",
      5,
      {{0x5101, 2}, {0x5129, 5}, {0x512B, 7}, {0x5105, 0x44}},
@@ -294,16 +300,18 @@ const BoardCase kMmc5Cases[] = {
 
 TEST_F(SoundBoardTest, Mmc5BanksFollowTheRegisters) {
   for (const BoardCase& c : kMmc5Cases) {
-    Load(5);
+    Load(5, kMmc5ChrUnits);
     for (const auto& [address, value] : c.writes) Write(address, value);
     EXPECT_EQ(Mapped(), c.expected) << c.name;
   }
 }
 
 TEST_F(SoundBoardTest, Mmc5Registers) {
-  Load(5);
+  Load(5, kMmc5ChrUnits);
   Write(0x5130, 3);
-  Write(0x5121, 0x7F);
+  Write(0x5121, 0x7F);  // the second sprite bank: 0x37F in the 1 KiB mode of power-on
+  EXPECT_EQ(ChrPiece(0x0400), 0x37F);
+  EXPECT_EQ(MMC5SPRVPage[1][0] | MMC5SPRVPage[1][1] << 8, 0x37F);  // the picture unit's table
   Write(0x5205, 200);
   Write(0x5206, 201);
   EXPECT_EQ(Read(0x5205) | Read(0x5206) << 8, 200 * 201);
