@@ -22,6 +22,7 @@ uint8 PPUNTARAM = 0;
 uint8 PPUCHRRAM = 0;
 
 int newppu = 0;
+int ppuphase = 0;
 uint8 gNoBGFillColor = 0xFF;
 
 int32 MMC5Hack = 0;

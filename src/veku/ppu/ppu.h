@@ -53,6 +53,10 @@ enum : uint8 {
 // Selects the alternative picture-unit path, which this system does not run: its frame loop stops
 // the process. 0 unless a front end flips it.
 extern int newppu;
+// What the alternative path is fetching, for boards whose picture-memory functions tell the
+// background from sprites. The ordinary path never sets it.
+extern int ppuphase;
+constexpr int kPpuPhaseBackground = 1;
 
 // Display switches and the sprite limit (front-end settings; none changes what the CPU sees).
 extern uint8 gNoBGFillColor;  // colour shown with the background display off; 0xFF: backdrop

@@ -2,6 +2,7 @@
 // worked out from the boards' register maps, on images whose banks carry their own numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -269,13 +270,19 @@ TEST_F(SoundBoardTest, StatesMapBackWhatWasMapped) {
   }
 }
 
+// 1 MiB of CHR ROM, so that the upper bank bits from $5130 reach banks of their own.
+constexpr uint8 kMmc5ChrUnits = 128;
+
 const BoardCase kMmc5Cases[] = {
-    // Mode 3, every register 0xFF: bank 0x7F masked to the 32 banks everywhere.
-    {"mmc5 power-on", 5, {}, {{31, 31, 31, 31}, {255, 255, 255, 255, 255, 255, 255, 255}, '?'}},
+    // Mode 3, every register 0xFF: bank 0x7F masked to the 32 banks, CHR 0xFFFF to the 1024.
+    {"mmc5 power-on",
+     5,
+     {},
+     {{31, 31, 31, 31}, {1023, 1023, 1023, 1023, 1023, 1023, 1023, 1023}, '?'}},
     {"mmc5 mode 0 takes $5115, not $5117",
      5,
      {{0x5100, 0}, {0x5117, 0x84}, {0x5115, 0x88}},
-     {{8, 9, 10, 11}, {255, 255, 255, 255, 255, 255, 255, 255}, '?'}},
+     {{8, 9, 10, 11}, {1023, 1023, 1023, 1023, 1023, 1023, 1023, 1023}, '?'}},
     {"mmc5 mode 1 and 1 KiB sprite banks with the upper bits",
      5,
      {{0x5100, 1},
@@ -285,7 +292,7 @@ const BoardCase kMmc5Cases[] = {
       {0x5130, 1},
       {0x5121, 0x02},
       {0x5105, 0x50}},
-     {{6, 7, 10, 11}, {255, 0x102 & 255, 255, 255, 255, 255, 255, 255}, 'H'}},
+     {{6, 7, 10, 11}, {1023, 0x102, 1023, 1023, 1023, 1023, 1023, 1023}, 'H'}},
     {"mmc5 2 KiB background banks applied last",
      5,
      {{0x5101, 2}, {0x5129, 5}, {0x512B, 7}, {0x5105, 0x44}},
@@ -294,16 +301,18 @@ const BoardCase kMmc5Cases[] = {
 
 TEST_F(SoundBoardTest, Mmc5BanksFollowTheRegisters) {
   for (const BoardCase& c : kMmc5Cases) {
-    Load(5);
+    Load(5, kMmc5ChrUnits);
     for (const auto& [address, value] : c.writes) Write(address, value);
     EXPECT_EQ(Mapped(), c.expected) << c.name;
   }
 }
 
 TEST_F(SoundBoardTest, Mmc5Registers) {
-  Load(5);
+  Load(5, kMmc5ChrUnits);
   Write(0x5130, 3);
-  Write(0x5121, 0x7F);
+  Write(0x5121, 0x7F);  // the second sprite bank: 0x37F in the 1 KiB mode of power-on
+  EXPECT_EQ(ChrPiece(0x0400), 0x37F);
+  EXPECT_EQ(MMC5SPRVPage[1][0] | MMC5SPRVPage[1][1] << 8, 0x37F);  // the picture unit's table
   Write(0x5205, 200);
   Write(0x5206, 201);
   EXPECT_EQ(Read(0x5205) | Read(0x5206) << 8, 200 * 201);
@@ -343,6 +352,75 @@ TEST_F(SoundBoardTest, Mmc5Registers) {
   ASSERT_TRUE(machine::LoadState(state));
   EXPECT_TRUE(Irq());
   EXPECT_EQ(machine::SaveState(), state);
+}
+
+// The picture memory as the board hands it to the alternative picture unit: patterns by fetch
+// phase and set, name tables by slot, palette writes and writes where memory is writable.
+TEST_F(SoundBoardTest, Mmc5PictureMemoryFunctions) {
+  Load(5, kMmc5ChrUnits);
+  ASSERT_NE(FVEKUX_PPURead, nullptr);
+  ASSERT_NE(FVEKUX_PPURead, FVEKUX_PPURead_Default);
+  ASSERT_NE(FVEKUX_PPUWrite, nullptr);
+  const auto piece_at = [](uint32 a) { return FVEKUX_PPURead(a) | FVEKUX_PPURead(a + 1) << 8; };
+
+  // 1 KiB banks: page 5 is set A's sixth bank and set B's second.
+  struct PatternCase {
+    const char* name;
+    int phase;
+    bool sprites_8x16;
+    bool set_b_last;
+    int piece;
+  };
+  const PatternCase kPatterns[] = {
+      {"sprites from set A", 0, false, false, 6},
+      {"8x8 background shares set A", kPpuPhaseBackground, false, false, 6},
+      {"8x16 background from set B", kPpuPhaseBackground, true, false, 11},
+      {"8x16 sprites stay on set A", 0, true, false, 6},
+      {"background after a set B write", kPpuPhaseBackground, false, true, 11},
+      {"sprites after a set B write", 0, false, true, 6},
+  };
+  for (const PatternCase& c : kPatterns) {
+    Write(0x5129, 11);
+    if (!c.set_b_last) Write(0x5125, 6);
+    PPU[0] = c.sprites_8x16 ? kPpuCtrlSprites8x16 : 0;
+    ppuphase = c.phase;
+    EXPECT_EQ(piece_at(0x1400), c.piece) << c.name;
+  }
+  PPU[0] = 0;
+  ppuphase = 0;
+
+  // Quarters: console table 0, console table 1, ExRAM, the fill table.
+  Write(0x5105, 0xE4);
+  Write(0x5106, 0x21);
+  Write(0x5C05, 0x77);
+  NTARAM[0x405] = 0x6B;
+  EXPECT_EQ(FVEKUX_PPURead(0x2405), 0x6B);
+  EXPECT_EQ(FVEKUX_PPURead(0x3405), 0x6B);  // the slot from the address bits alone
+  EXPECT_EQ(FVEKUX_PPURead(0x2805), 0x77);
+  EXPECT_EQ(FVEKUX_PPURead(0x2C05), 0x21);
+  FVEKUX_PPUWrite(0x2406, 0x56);
+  FVEKUX_PPUWrite(0x2806, 0x12);
+  FVEKUX_PPUWrite(0x2C06, 0x34);  // the fill table is not writable
+  EXPECT_EQ(NTARAM[0x406], 0x56);
+  EXPECT_EQ(Read(0x5C06), 0x12);
+  EXPECT_EQ(FVEKUX_PPURead(0x2C06), 0x21);
+
+  std::fill(std::begin(PALRAM), std::end(PALRAM), 0);
+  FVEKUX_PPUWrite(0x3F10, 0xC5);  // the backdrop: entries 0, 4, 8 and 12
+  FVEKUX_PPUWrite(0x3F07, 0xEA);
+  FVEKUX_PPUWrite(0x3F14, 0x3B);  // an entry that shows the backdrop: dropped
+  std::array<uint8, 0x20> palette{};
+  palette[0] = palette[4] = palette[8] = palette[12] = 0x05;
+  palette[7] = 0x2A;
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), std::begin(PALRAM)));
+
+  Write(0x5125, 6);               // set A last, so that the ordinary pages are the ones read back
+  FVEKUX_PPUWrite(0x1400, 0x00);  // CHR ROM
+  EXPECT_EQ(piece_at(0x1400), 6);
+
+  Load(5, 0);  // CHR RAM
+  FVEKUX_PPUWrite(0x0C03, 0x5A);
+  EXPECT_EQ(FVEKUX_PPURead(0x0C03), 0x5A);
 }
 
 }  // namespace

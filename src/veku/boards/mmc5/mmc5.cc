@@ -398,6 +398,34 @@ void MMC5_WriteROMRAM(uint32 A, uint8 V) {
   if ((regs.wram_protect[0] & 3) == 2 && (regs.wram_protect[1] & 3) == 1) CartBW(A, V);
 }
 
+// Picture memory as the alternative picture unit reaches it. Patterns come from the background
+// set only while it fetches background and that set is in use, as the ordinary path chooses them.
+uint8 mmc5_PPURead(uint32 A) {
+  if (A < 0x2000) {
+    const bool background_set =
+        ppuphase == kPpuPhaseBackground && ((PPU[0] & kPpuCtrlSprites8x16) || mmc5ABMode == 1);
+    uint8* const* pages = background_set ? MMC5BGVPage : MMC5SPRVPage;
+    return pages[(A >> 10) & 7][A & 0x3FF];
+  }
+  return vnapage[(A >> 10) & 3][A & 0x3FF];
+}
+
+void mmc5_PPUWrite(uint32 A, uint8 V) {
+  if (A >= 0x3F00) {
+    // The backdrop entries of $3F00 and $3F10 are one: it is shared by the four palettes.
+    if ((A & 0xF) == 0) {
+      PALRAM[0] = PALRAM[4] = PALRAM[8] = PALRAM[12] = V & 0x3F;
+    } else if (A & 3) {
+      PALRAM[A & 0x1F] = V & 0x3F;
+    }
+  } else if (A >= 0x2000) {
+    const uint32 slot = (A >> 10) & 3;
+    if (PPUNTARAM & (1 << slot)) vnapage[slot][A & 0x3FF] = V;
+  } else if (PPUCHRRAM & (1 << (A >> 10))) {
+    VPage[A >> 10][A & 0x3FF] = V;
+  }
+}
+
 void GenMMC5Reset() {
   regs.prg.fill(0xFF);
   regs.chr_a.fill(0xFFFF);
@@ -485,6 +513,8 @@ void GenMMC5_Init(CartInfo* info, int ram_kib, int battery) {
   MMC5HackVROMPTR = CHRptr[0];
   MMC5HackCHRMode = 0;
   Mapper5_ESI();
+  FVEKUX_PPURead = mmc5_PPURead;
+  FVEKUX_PPUWrite = mmc5_PPUWrite;
 }
 
 }  // namespace
