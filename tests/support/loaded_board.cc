@@ -99,6 +99,18 @@ void LoadedBoard::ExpectRestores(const Writes& scramble) {
   }
 }
 
+void LoadedBoard::ExpectWorkRamIsTheBatteryBlock(void (*init)(CartInfo*), Image image) {
+  image.battery = true;
+  Load(init, image);
+  Write(0x7FFE, 0x5A);
+  ASSERT_EQ(info_.saveBlocks[0], BoardWorkRam());
+  EXPECT_EQ(info_.saveBlockLengths[0], 8192u);
+  EXPECT_EQ(info_.saveBlocks[0][0x1FFE], 0x5A);
+  image.battery = false;
+  Load(init, image);
+  EXPECT_EQ(info_.saveBlocks[0], nullptr);
+}
+
 void LoadedBoard::LoadStateWithByte(const char* tag, uint8 value) {
   std::vector<uint8> state = machine::SaveState();
   const machine::Entry entry = machine::Find(tag);

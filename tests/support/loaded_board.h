@@ -64,6 +64,9 @@ class LoadedBoard : public ::testing::Test {
   // Saves, makes the given writes, loads the saved state and checks that the banks, the
   // mirroring, the interrupt and the saved bytes are what they were at the save.
   void ExpectRestores(const Writes& scramble);
+  // Loads the board on the image with a battery and checks that its 8 KiB of work RAM is the
+  // first battery block, holding what the game wrote there; then without one, that there is none.
+  void ExpectWorkRamIsTheBatteryBlock(void (*init)(CartInfo*), Image image);
   // Loads the current state with the first byte of its entry `tag` set to value, as a state file
   // from outside may hold it.
   static void LoadStateWithByte(const char* tag, uint8 value);

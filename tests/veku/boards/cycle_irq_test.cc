@@ -251,16 +251,7 @@ TEST_F(CycleIrqTest, Mapper83DipToggles) {
 // The work RAM is the battery block when the header has a battery, so what the game wrote there
 // goes to the battery file at close.
 TEST_F(CycleIrqTest, WorkRamIsTheBatteryBlockWithABattery) {
-  for (auto init : {Mapper106_Init, Mapper83_Init}) {
-    Load(init, {.prg_kib = 512, .chr_kib = 256, .battery = true});
-    Write(0x7FFE, 0x5A);
-    ASSERT_EQ(info_.saveBlocks[0], BoardWorkRam());
-    EXPECT_EQ(info_.saveBlockLengths[0], 8192u);
-    EXPECT_EQ(info_.saveBlocks[0][0x1FFE], 0x5A);
-
-    Load(init, kImage);
-    EXPECT_EQ(info_.saveBlocks[0], nullptr);
-  }
+  for (auto init : {Mapper106_Init, Mapper83_Init}) ExpectWorkRamIsTheBatteryBlock(init, kImage);
 }
 
 }  // namespace

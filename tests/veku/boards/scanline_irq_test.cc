@@ -176,14 +176,7 @@ TEST_F(ScanlineIrqTest, Tf1201CountsUpAndMovesBackDuringTheFrame) {
 
 // SC-127's work RAM is the battery block when the header has a battery.
 TEST_F(ScanlineIrqTest, Sc127WorkRamIsTheBatteryBlockWithABattery) {
-  Load(UNLSC127_Init, {.prg_kib = 256, .chr_kib = 256, .battery = true});
-  Write(0x7FFE, 0x5A);
-  ASSERT_EQ(info_.saveBlocks[0], BoardWorkRam());
-  EXPECT_EQ(info_.saveBlockLengths[0], 8192u);
-  EXPECT_EQ(info_.saveBlocks[0][0x1FFE], 0x5A);
-
-  Load(UNLSC127_Init, kImage);
-  EXPECT_EQ(info_.saveBlocks[0], nullptr);
+  ExpectWorkRamIsTheBatteryBlock(UNLSC127_Init, kImage);
 }
 
 }  // namespace
