@@ -1,5 +1,6 @@
 #include "emulator/emulator.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -172,6 +173,15 @@ TEST(EmulatorStartTest, TheCacheNeedsAStartedEmulator) {
                test_support::CheckLine("emulator.cc", "cache != NULL"));
   EXPECT_DEATH(Emulator::PrintCacheStats(),
                test_support::CheckLine("emulator.cc", "cache != NULL"));
+}
+
+TEST(EmulatorStartTest, TheStartLineIsTheFirstLineOnStandardError) {
+  // In a process of its own, where nothing is loaded yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScratchDir dir;
+  const std::string rom = MakeImage(dir);
+  EXPECT_EXIT(std::exit(Emulator::Initialize(rom) ? 0 : 1), testing::ExitedWithCode(0),
+              testing::StartsWith("Starting ZUVEZ 2.1.6...\n"));
 }
 
 TEST(EmulatorStartTest, AnImageNoLoaderTakesIsReported) {
