@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "support/check_line.h"
+
 namespace {
 
 TEST(StringsTest, NumbersToText) {
@@ -136,8 +138,11 @@ TEST(StringsTest, BigEndianPacking) {
 
 TEST(StringsDeathTest, PackingOutsideItsBoundsStops) {
   unsigned int pos = 5;
-  EXPECT_DEATH(Util::shout(2, "abcdef", pos), "Check failed");
-  EXPECT_DEATH(Util::shint(5, 1), "Check failed");
+  EXPECT_DEATH(
+      Util::shout(2, "abcdef", pos),
+      test_support::CheckLine(
+          "strings.cc", "b >= 0 && pos <= s.size() && static_cast<size_t>(b) <= s.size() - pos"));
+  EXPECT_DEATH(Util::shint(5, 1), test_support::CheckLine("strings.cc", "b >= 0 && b <= 4"));
 }
 
 }  // namespace

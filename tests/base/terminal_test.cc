@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/check_line.h"
+
 namespace {
 
 constexpr char kErase[] = "\33[F\33[2K";
@@ -94,8 +96,8 @@ TEST(InPlaceTerminalTest, ErasesGoToStandardOutputAndTextToStandardError) {
 }
 
 TEST(InPlaceTerminalDeathTest, LineCountMustBePositive) {
-  EXPECT_DEATH(InPlaceTerminal(0), "Check failed: lines > 0");
-  EXPECT_DEATH(InPlaceTerminal(-2), "Check failed: lines > 0");
+  EXPECT_DEATH(InPlaceTerminal(0), test_support::CheckLine("terminal.cc", "lines > 0"));
+  EXPECT_DEATH(InPlaceTerminal(-2), test_support::CheckLine("terminal.cc", "lines > 0"));
 }
 
 }  // namespace
