@@ -5,10 +5,30 @@
 
 #include "support/cart_machine.h"
 #include "support/numbered_banks.h"
+#include "veku/state/state.h"
 
 namespace {
 constexpr uint32 K = 1024;
 constexpr int32 kCyclesPerWrite = 4;
+
+// What a machine shows after it has gone on from a state: its banks, its interrupt and its state.
+struct Continuation {
+  Mapping mapping;
+  bool irq;
+  std::vector<uint8> state;
+};
+
+// Each entry of the state `want` holds the same bytes in `got`.
+void ExpectSameEntries(const std::vector<uint8>& want, const std::vector<uint8>& got,
+                       const char* when) {
+  ASSERT_EQ(got.size(), want.size()) << when;
+  for (const machine::Entry& e : machine::Entries(want)) {
+    EXPECT_TRUE(std::equal(want.begin() + e.offset, want.begin() + e.offset + e.size,
+                           got.begin() + e.offset))
+        << "state entry " << e.tag << ", " << when;
+  }
+}
+
 }  // namespace
 
 void LoadedBoard::Load(void (*init)(CartInfo*), const Image& image) {
@@ -79,6 +99,16 @@ void LoadedBoard::ExpectRestores(const Writes& scramble) {
   const bool irq = IrqRaised();
   std::array<uint8, 0x2000> work_ram{};
   for (uint32 a = 0; a < work_ram.size(); ++a) work_ram[a] = Read(0x6000 + a);
+  // The banks come back from the saved mapping whatever the board's registers say, so a register
+  // that the board does not save only shows once the board maps from it again, as its restore
+  // hook does.
+  const auto go_on = [] {
+    if (GameStateRestore) GameStateRestore(kStateVersion);
+    return Continuation{Mapped(), IrqRaised(), machine::SaveState()};
+  };
+  const Continuation original = go_on();
+  ASSERT_TRUE(machine::LoadState(saved));
+
   WriteAll(scramble);
   ASSERT_TRUE(machine::LoadState(saved));
   EXPECT_EQ(Mapped(), before);
@@ -89,14 +119,14 @@ void LoadedBoard::ExpectRestores(const Writes& scramble) {
       break;
     }
   }
-  const std::vector<uint8> now = machine::SaveState();
-  EXPECT_EQ(now.size(), saved.size());
-  for (const machine::Entry& e : machine::Entries(saved)) {
-    if (now.size() != saved.size()) break;
-    EXPECT_TRUE(std::equal(saved.begin() + e.offset, saved.begin() + e.offset + e.size,
-                           now.begin() + e.offset))
-        << "state entry " << e.tag;
-  }
+  ExpectSameEntries(saved, machine::SaveState(), "right after the load");
+
+  const Continuation restored = go_on();
+  EXPECT_EQ(restored.mapping, original.mapping) << "going on from the restored state";
+  EXPECT_EQ(restored.irq, original.irq) << "going on from the restored state";
+  ExpectSameEntries(original.state, restored.state, "going on from the restored state");
+  // The caller goes on from the restored state.
+  ASSERT_TRUE(machine::LoadState(saved));
 }
 
 void LoadedBoard::ExpectWorkRamIsTheBatteryBlock(void (*init)(CartInfo*), Image image) {

@@ -61,8 +61,11 @@ class LoadedBoard : public ::testing::Test {
   // interrupt came (0 when it did not come within the limit).
   static int CyclesToInterrupt(int limit);
 
-  // Saves, makes the given writes, loads the saved state and checks that the banks, the
-  // mirroring, the interrupt and the saved bytes are what they were at the save.
+  // Saves, makes the scramble writes, loads the saved state and checks that the banks, the
+  // mirroring, the interrupt and the saved bytes are what they were at the save. Then checks
+  // that the machine goes on as one that never left the saved state: both re-apply the banks
+  // from the board's registers through the restore hook, and their banks, interrupt and state
+  // bytes must agree. The machine is left in the restored state.
   void ExpectRestores(const Writes& scramble);
   // Loads the board on the image with a battery and checks that its 8 KiB of work RAM is the
   // first battery block, holding what the game wrote there; then without one, that there is none.

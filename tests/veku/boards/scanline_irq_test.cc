@@ -96,7 +96,8 @@ TEST_F(ScanlineIrqTest, RegisterWritesMapBanks) {
     EXPECT_EQ(m.chr[0], c.chr0);
     EXPECT_EQ(m.chr[7], c.chr7);
     EXPECT_EQ(m.mirroring, c.mirroring);
-    ExpectRestores({{0x8000, 0x11}, {0x8800, 7}, {0x9800, 0}, {0x9000, 0}, {0xD001, 0}});
+    ExpectRestores(
+        {{0x8000, 0x11}, {0x8800, 7}, {0xA000, 0x12}, {0x9800, 0}, {0x9000, 0}, {0xD001, 0}});
   }
 }
 
