@@ -124,6 +124,14 @@ TEST_F(CycleIrqTest, Mapper106FiresOncePerArming) {
   ExpectRestores({{0x800D, 0}});
   Cycles(1);
   EXPECT_TRUE(IrqRaised());
+  // Only $800D drops the line; dropped here by hand, the spent counter must not raise it again.
+  X6502_IRQEnd(IRQ_CART);
+  Cycles(0x20000);
+  EXPECT_FALSE(IrqRaised());
+  // Armed again from a cleared counter it fires again, and $800D acknowledges and stops it.
+  WriteAll({{0x800D, 0}, {0x800E, 0xFF}, {0x800F, 0xFF}});
+  Cycles(2);
+  EXPECT_TRUE(IrqRaised());
   Write(0x800D, 0);
   EXPECT_FALSE(IrqRaised());
   Cycles(0x20000);

@@ -234,7 +234,7 @@ const BoardCase kCases[] = {
     {"FK23C 16 KiB mode, address bit 4 decodes",
      BMCFK23C_Init,
      {.prg_kib = 512, .chr_kib = 256},
-     {{0x5010, 0x03}, {0x5001, 0x07}, {0x5011, 0x05}, {0x5012, 0x02}},
+     {{0x5010, 0x03}, {0x5011, 0x05}, {0x5012, 0x02}, {0x5001, 0x07}},
      {{10, 11, 10, 11}, Plus(16), 'V'}},
     {"FK23CA CHR RAM mode at once",
      BMCFK23CA_Init,

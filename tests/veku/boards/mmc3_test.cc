@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ const BoardCase kCases[] = {
      {.mirroring = 'H'},
      {},
      {{0, 1, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7}, 'H'}},
+    {"board 4 with a horizontal header keeps it when the CHR banks are re-mapped",
+     Mapper4_Init,
+     {.mirroring = 'H'},
+     {{0x8000, 0x80}},
+     {{0, 1, 14, 15}, {4, 5, 6, 7, 0, 1, 2, 3}, 'H'}},
     {"TGROM: CHR RAM of the loader",
      TGROM_Init,
      {.chr_kib = 0},
@@ -168,22 +174,28 @@ TEST_F(Mmc3Test, AcknowledgeAndEnable) {
 }
 
 TEST_F(Mmc3Test, ImagesThatCountTwiceOnOneLine) {
+  constexpr std::array<int, 4> kLines = {237, 238, 239, 240};  // 240: the pre-render line
   struct Hack {
     uint32 crc;
-    int line;
+    std::array<int, 4> counts;  // the counter after each of kLines
   };
-  for (const Hack& h : {Hack{0x5104833E, 238}, Hack{0xFCD772EB, 240}, Hack{0, -1}}) {
+  const Hack hacks[] = {
+      {0x5104833E, {9, 7, 6, 5}},
+      {0xFCD772EB, {9, 8, 7, 5}},
+      {0, {9, 8, 7, 6}},
+  };
+  for (const Hack& h : hacks) {
     SCOPED_TRACE(h.crc);
     Load(Mapper4_Init, {.crc32 = h.crc});
     WriteAll({{0xC000, 10}, {0xC001, 0}});
     scanline = 0;
     Clock(1);
     ASSERT_EQ(IRQCount, 10);
-    for (int line : {237, 238, 239, 240}) {
-      scanline = line;
+    for (size_t i = 0; i < kLines.size(); ++i) {
+      scanline = kLines[i];
       Clock(1);
+      EXPECT_EQ(int{IRQCount}, h.counts[i]) << "line " << kLines[i];
     }
-    EXPECT_EQ(IRQCount, h.line < 0 ? 6 : 5);
   }
   scanline = 0;
 }
