@@ -9,6 +9,7 @@
 #include "support/cart_machine.h"
 #include "support/loaded_board.h"
 #include "support/numbered_banks.h"
+#include "veku/input/input.h"
 
 namespace {
 
@@ -206,6 +207,28 @@ TEST_F(SmallBoardsTest, StateLoadBringsTheMachineBack) {
     WriteAll(c.writes);
     ExpectRestores(kScramble);
   }
+}
+
+// 99 sits in front of the pads' $4016 handler: the write sets its latch and still strobes the pads,
+// which start their button sequence again.
+TEST_F(SmallBoardsTest, Board99PassesTheStrobeOnToThePads) {
+  static uint32 pads = 0x81;  // A and Right on pad 1
+  Load(Mapper99_Init, k128);
+  VEKUI_SetInput(0, SI_GAMEPAD, &pads, 0);
+  InitializeInput();
+  info_.powerFn();  // the board takes $4016 over from the pads, as it does from the console
+  VEKU_UpdateInput();
+  auto buttons = [] {
+    std::string bits;
+    for (int i = 0; i < 8; ++i) bits += (Read(0x4016) & 1) ? '1' : '0';
+    return bits;
+  };
+  EXPECT_EQ(buttons(), "10000001");
+  EXPECT_EQ(buttons(), "11111111");  // past the buttons until the next strobe
+  WriteAll({{0x4016, 5}, {0x4016, 4}});
+  EXPECT_EQ(Mapped(), (Mapping{{4, 1, 2, 3}, Chr8(1), 'V'}));
+  EXPECT_EQ(buttons(), "10000001");
+  VEKUI_SetInput(0, SI_NONE, nullptr, 0);
 }
 
 TEST_F(SmallBoardsTest, ReadBacks) {
