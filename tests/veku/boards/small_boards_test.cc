@@ -231,6 +231,20 @@ TEST_F(SmallBoardsTest, Board99PassesTheStrobeOnToThePads) {
   VEKUI_SetInput(0, SI_NONE, nullptr, 0);
 }
 
+// BB: only a write with A & $9000 = $8000 sets the PRG bank at $6000; the others set CHR alone.
+TEST_F(SmallBoardsTest, BbPrgBankAt6000OnlyFrom8000) {
+  Load(UNLBB_Init, k128);
+  Write(0x9000, 0x01);
+  EXPECT_EQ(PrgBank8(0x6000), 3);  // from the power value $FF
+  EXPECT_EQ(Mapped().chr, Chr8(1));
+  Write(0x8000, 0x06);
+  EXPECT_EQ(PrgBank8(0x6000), 2);
+  EXPECT_EQ(Mapped().chr, Chr8(2));
+  Write(0xF000, 0x05);
+  EXPECT_EQ(PrgBank8(0x6000), 2);
+  EXPECT_EQ(Mapped().chr, Chr8(1));
+}
+
 TEST_F(SmallBoardsTest, ReadBacks) {
   Load(UNL22211_Init, k128);
   WriteAll({{0x4101, 0x12}, {0x4102, 0x34}});
