@@ -70,7 +70,16 @@ TEST(BarcodeTest, EncodesEanCodesWithTheirCheckDigit) {
   }
 }
 
-TEST(BarcodeTest, RefusesOtherInput) {
+class BandaiTest : public LoadedBoard {};
+
+TEST_F(BandaiTest, RefusesOtherInput) {
+  // The reader in the middle of a code: it presents the left guard's first bar, dark, and is 500
+  // cycles into the next one.
+  Load(Mapper157_Init, {});
+  ASSERT_EQ(VEKUI_DatachSet(Digits("7351353")), 1);
+  for (int bar = 0; bar <= 32; ++bar) MapIRQHook(1000);
+  MapIRQHook(500);
+  ASSERT_EQ(Read(0x6000), 0);
   for (const char* code : {"", "12345", "123456789", "12345678901", "40063813339a", "7351 35"}) {
     SCOPED_TRACE(code);
     BarcodeBars bars{};
@@ -78,8 +87,14 @@ TEST(BarcodeTest, RefusesOtherInput) {
     EXPECT_FALSE(EncodeBarcode(Digits(code), bars));
     EXPECT_EQ(bars[0], 9);
     EXPECT_EQ(VEKUI_DatachSet(Digits(code)), 0);
+    EXPECT_EQ(Read(0x6000), 0);
   }
   EXPECT_EQ(VEKUI_DatachSet(nullptr), 0);
+  // It goes on where it was: the rest of the guard, light 500 cycles on and dark 1000 after that.
+  MapIRQHook(500);
+  EXPECT_EQ(Read(0x6000), 8);
+  MapIRQHook(1000);
+  EXPECT_EQ(Read(0x6000), 0);
   // At most 13 digits are read.
   BarcodeBars bars{};
   EXPECT_TRUE(EncodeBarcode(Digits("40063813339301234"), bars));
@@ -114,8 +129,6 @@ const BoardCase kCases[] = {
      {{0x6001, 5}, {0x8008, 2}},
      {{4, 5, 14, 15}, {0, 5, 0, 0, 0, 0, 0, 0}, 'V'}},
 };
-
-class BandaiTest : public LoadedBoard {};
 
 TEST_F(BandaiTest, RegisterWritesMapBanks) {
   for (const BoardCase& c : kCases) {

@@ -9,6 +9,7 @@
 #include "support/cart_machine.h"
 #include "support/loaded_board.h"
 #include "support/numbered_banks.h"
+#include "veku/input/input.h"
 
 namespace {
 
@@ -205,6 +206,66 @@ TEST_F(SmallBoardsTest, StateLoadBringsTheMachineBack) {
     Load(c.init, c.image);
     WriteAll(c.writes);
     ExpectRestores(kScramble);
+  }
+}
+
+// 99 sits in front of the pads' $4016 handler: the write sets its latch and still strobes the pads,
+// which start their button sequence again.
+TEST_F(SmallBoardsTest, Board99PassesTheStrobeOnToThePads) {
+  static uint32 pads = 0x81;  // A and Right on pad 1
+  Load(Mapper99_Init, k128);
+  VEKUI_SetInput(0, SI_GAMEPAD, &pads, 0);
+  InitializeInput();
+  info_.powerFn();  // the board takes $4016 over from the pads, as it does from the console
+  VEKU_UpdateInput();
+  auto buttons = [] {
+    std::string bits;
+    for (int i = 0; i < 8; ++i) bits += (Read(0x4016) & 1) ? '1' : '0';
+    return bits;
+  };
+  EXPECT_EQ(buttons(), "10000001");
+  EXPECT_EQ(buttons(), "11111111");  // past the buttons until the next strobe
+  WriteAll({{0x4016, 5}, {0x4016, 4}});
+  EXPECT_EQ(Mapped(), (Mapping{{4, 1, 2, 3}, Chr8(1), 'V'}));
+  EXPECT_EQ(buttons(), "10000001");
+  VEKUI_SetInput(0, SI_NONE, nullptr, 0);
+}
+
+// BB: only a write with A & $9000 = $8000 sets the PRG bank at $6000; the others set CHR alone.
+TEST_F(SmallBoardsTest, BbPrgBankAt6000OnlyFrom8000) {
+  Load(UNLBB_Init, k128);
+  Write(0x9000, 0x01);
+  EXPECT_EQ(PrgBank8(0x6000), 3);  // from the power value $FF
+  EXPECT_EQ(Mapped().chr, Chr8(1));
+  Write(0x8000, 0x06);
+  EXPECT_EQ(PrgBank8(0x6000), 2);
+  EXPECT_EQ(Mapped().chr, Chr8(2));
+  Write(0xF000, 0x05);
+  EXPECT_EQ(PrgBank8(0x6000), 2);
+  EXPECT_EQ(Mapped().chr, Chr8(1));
+}
+
+// A write to an address that stores nothing still re-applies the banks. Other banks are mapped
+// behind the board's back first, so that only that re-apply brings the board's own back.
+TEST_F(SmallBoardsTest, WritesThatStoreNothingReapplyTheBanks) {
+  const struct {
+    void (*init)(CartInfo*);
+    Writes writes;
+    uint32 unmatched;
+  } kCases[] = {{Mapper179_Init, {{0x5FF1, 4}, {0xA000, 1}}, 0xA001},
+                {Mapper179_Init, {{0x5FF1, 4}, {0xA000, 1}}, 0x5FF0},
+                {UNLCN22M_Init, {{0x8C01, 3}, {0x8D17, 5}}, 0x8C03},
+                {UNLCN22M_Init, {{0x8C01, 3}, {0x8D17, 5}}, 0x8D12}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.unmatched);
+    Load(c.init, k128);
+    WriteAll(c.writes);
+    const Mapping board = Mapped();
+    setprg32(0x8000, 3);
+    setchr8(9);
+    ASSERT_NE(Mapped(), board);
+    Write(c.unmatched, 9);
+    EXPECT_EQ(Mapped(), board);
   }
 }
 
