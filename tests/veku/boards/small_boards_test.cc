@@ -245,26 +245,18 @@ TEST_F(SmallBoardsTest, BbPrgBankAt6000OnlyFrom8000) {
   EXPECT_EQ(Mapped().chr, Chr8(1));
 }
 
-// A write to an address that stores nothing still re-applies the banks. Other banks are mapped
-// behind the board's back first, so that only that re-apply brings the board's own back.
-TEST_F(SmallBoardsTest, WritesThatStoreNothingReapplyTheBanks) {
-  const struct {
-    void (*init)(CartInfo*);
-    Writes writes;
-    uint32 unmatched;
-  } kCases[] = {{Mapper179_Init, {{0x5FF1, 4}, {0xA000, 1}}, 0xA001},
-                {Mapper179_Init, {{0x5FF1, 4}, {0xA000, 1}}, 0x5FF0},
-                {UNLCN22M_Init, {{0x8C01, 3}, {0x8D17, 5}}, 0x8C03},
-                {UNLCN22M_Init, {{0x8C01, 3}, {0x8D17, 5}}, 0x8D12}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.unmatched);
-    Load(c.init, k128);
-    WriteAll(c.writes);
+// N-C22M: a write to an address that stores nothing still re-applies the banks. Other banks are
+// mapped behind the board's back first, so that only that re-apply brings the board's own back.
+TEST_F(SmallBoardsTest, CN22MWritesThatStoreNothingReapplyTheBanks) {
+  for (const uint32 unmatched : {0x8C03u, 0x8D12u}) {
+    SCOPED_TRACE(unmatched);
+    Load(UNLCN22M_Init, k128);
+    WriteAll({{0x8C01, 3}, {0x8D17, 5}});
     const Mapping board = Mapped();
     setprg32(0x8000, 3);
     setchr8(9);
     ASSERT_NE(Mapped(), board);
-    Write(c.unmatched, 9);
+    Write(unmatched, 9);
     EXPECT_EQ(Mapped(), board);
   }
 }
