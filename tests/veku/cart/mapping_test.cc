@@ -15,6 +15,7 @@
 #include "veku/console/veku.h"
 #include "veku/cpu/x6502.h"
 #include "veku/ppu/ppu.h"
+#include "veku/ppu/ppu_internal.h"
 #include "veku/utils/side_files.h"
 
 namespace {
@@ -186,13 +187,42 @@ TEST_F(MappingTest, ChrBanks) {
   }
 }
 
+// The tile step that a picture line has drawn up to after `change`, made while the line has
+// reached position 80 (tile step 10) with nothing drawn yet. Rendering is off and the line writes
+// no pixels, so a catch-up shows only as the line's next tile step moving on.
+int32 TileStepDrawnAfter(const std::function<void()>& change) {
+  const PpuScratch saved = ppu_scratch;
+  const uint8 mask = PPU[1];
+  std::array<uint8, kTileSteps * 8> row{};
+  PpuScratch& w = ppu_scratch;
+  w.Plinef = w.Pline = row.data();
+  w.firsttile = 0;
+  w.emit = false;
+  w.input_hook = false;
+  w.linestartts = timestamp * kCpuCycleUnits - 80 * (PAL ? 15 : 16);
+  PPU[1] = 0;
+  change();
+  const int32 step = w.firsttile;
+  ppu_scratch = saved;
+  PPU[1] = mask;
+  return step;
+}
+
 TEST_F(MappingTest, ChrFromAnAbsentChipChangesAndDrawsNothing) {
   uint8* before = VPage[1];
   const uint8 writable = PPUCHRRAM;
-  setchr1(0x400, 3);
-  setchr8r(4, 0);
+  EXPECT_EQ(TileStepDrawnAfter([] {
+              setchr1(0x400, 3);
+              setchr8r(4, 0);
+            }),
+            0);
   EXPECT_EQ(VPage[1], before);
   EXPECT_EQ(PPUCHRRAM, writable);
+
+  // The same switch from a chip that is there draws the line up to the present first.
+  AddChr(0, 0x2000);
+  EXPECT_EQ(TileStepDrawnAfter([] { setchr1(0x400, 3); }), 10);
+  EXPECT_EQ(ChrPiece(0x400), 3);
 }
 
 TEST_F(MappingTest, Mirroring) {

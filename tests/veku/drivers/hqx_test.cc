@@ -91,16 +91,47 @@ TEST_F(HqTest, OneColourGivesItsExpansion) {
   }
 }
 
+constexpr uint16 Rgb565(int r, int g, int b) { return static_cast<uint16>(r << 11 | g << 5 | b); }
+
 TEST_F(HqTest, NearEqualNeighboursAreNoEdge) {
-  // Greys one step apart differ by far less than the visible limits: the blocks only blend the
-  // near-equal colours, so every output lies between them.
-  const uint16 a = 0x8410, b = 0x8430;
-  const Image in{3, 3, {a, b, a, b, a, b, a, b, a}};
-  for (int factor : {2, 3}) {
-    for (uint32 p : Magnify(factor, in).pixels) {
-      EXPECT_GE(p & 0xFF00, Expand(a) & 0xFF00);
-      EXPECT_LE(p & 0xFF00, Expand(b) & 0xFF00);
-      EXPECT_EQ(p & 0xFF00FF, Expand(a) & 0xFF00FF);
+  // A column of the neighbour's colour left of two columns of the centre's. Where the two count
+  // as different, the middle pixel lies on a straight edge and its block's left corners stay
+  // sharp; where they count as equal, those corners smooth the neighbour in. Either way the block
+  // only mixes the two colours. Pairs lie just inside and just outside each limit; from the
+  // 5-, 6- and 5-bit channels Y is 2r + g + 2b, U 128 + 2 (r - b) and V 128 + g - r - b, so U
+  // only ever moves in steps of 2.
+  constexpr uint16 kCentre = Rgb565(16, 32, 16);
+  struct Case {
+    const char* name;
+    uint16 neighbour;
+    bool edge;
+  };
+  const Case kCases[] = {
+      {"Y 48 apart (U 0, V 0)", Rgb565(8, 16, 8), false},
+      {"Y 49 apart (U 0, V 1)", Rgb565(8, 15, 8), true},
+      {"U 6 apart (Y 9, V 0)", Rgb565(13, 29, 16), false},
+      {"U 8 apart (Y 12, V 0)", Rgb565(12, 28, 16), true},
+      {"V 6 apart (Y 6, U 0)", Rgb565(16, 26, 16), false},
+      {"V 7 apart (Y 7, U 0)", Rgb565(16, 25, 16), true},
+  };
+  for (const Case& c : kCases) {
+    const uint16 n = c.neighbour, m = kCentre;
+    const Image in{3, 3, {n, m, m, n, m, m, n, m, m}};
+    for (int factor : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", factor " << factor);
+      const Image out = Magnify(factor, in);
+      for (int y = factor; y < 2 * factor; ++y) {
+        for (int x = factor; x < 2 * factor; ++x) {
+          const uint32 p = out.At(x, y);
+          for (uint32 mask : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+            EXPECT_GE(p & mask, Expand(n) & mask) << x << "," << y;
+            EXPECT_LE(p & mask, Expand(kCentre) & mask) << x << "," << y;
+          }
+        }
+      }
+      for (int y : {factor, 2 * factor - 1}) {
+        EXPECT_EQ(out.At(factor, y) == Expand(kCentre), c.edge) << "left corner, row " << y;
+      }
     }
   }
 }

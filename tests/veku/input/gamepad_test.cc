@@ -128,11 +128,15 @@ TEST_F(GamepadTest, FourPlayerAdapterOnThePorts) {
   EXPECT_EQ(Bits(0, 32), expected0);
   EXPECT_EQ(Bits(1, 32), expected1);
 
-  Frame(0x81420000);  // pad 3 0x42 after pad 1, pad 4 0x81 after pad 2
-  EXPECT_EQ(Bits(0, 16), "0000000001000010");
-  EXPECT_EQ(Bits(1, 16), "0000000010000001");
-  Bits(0, 240);  // 256 reads in all: the counter wraps
-  EXPECT_EQ(Bits(0, 8), "00000000");
+  Frame(0x81422481);  // pad 3 0x42 after pad 1 0x81, pad 4 0x81 after pad 2 0x24
+  EXPECT_EQ(Bits(0, 16), "1000000101000010");
+  EXPECT_EQ(Bits(1, 16), "0010010010000001");
+  // 256 reads in all: the counter wraps and pads 1 and 2 come round again, where a counter that
+  // stopped or kept going would give the 0s that follow the signature.
+  Bits(0, 240);
+  Bits(1, 240);
+  EXPECT_EQ(Bits(0, 8), "10000001");
+  EXPECT_EQ(Bits(1, 8), "00100100");
 }
 
 TEST_F(GamepadTest, FamicomFourPlayerAdapterOnTheExpansionPort) {

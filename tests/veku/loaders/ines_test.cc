@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,18 +100,32 @@ TEST_F(INesTest, ZeroPrgCountMeans256Units) {
 }
 
 TEST_F(INesTest, RoundedPrgReadTakesTheStartOfTheChrData) {
-  std::vector<uint8> data = NumberedPrg(3 * kPrg);
-  data.resize(3 * kPrg + kPrg, 0x11);  // the first 16 KiB after the PRG ROM
-  data.resize(3 * kPrg + 2 * kPrg, 0x22);
-  ASSERT_EQ(Load(InesFile(3, 2, 0x20, 0, data)), 1);
-  EXPECT_EQ(ROM_size, 4u);
-  EXPECT_EQ(ROM[3 * kPrg], 0x11);
-  EXPECT_EQ(VROM[0], 0x22);  // read from 16 + 65536
-  EXPECT_NE(output_.out.find(" PRG ROM:    4 x 16KiB"), std::string::npos);
-
-  // Mapper 228 reads the header's own count.
-  EXPECT_EQ(Load(InesFile(3, 2, 0x40, 0xE0, data)), 1);
-  EXPECT_NE(output_.out.find(" PRG ROM:    3 x 16KiB"), std::string::npos);
+  // Three PRG units, two CHR units and 16 KiB more, numbered through in 2 KiB pieces so that each
+  // buffer tells where in the file it was read from.
+  const std::vector<uint8> data = NumberedPrg(5 * kPrg);
+  constexpr uint32 kPiece = 2048;
+  const struct {
+    const char* name;
+    uint8 flags6, flags7;
+    uint32 prg_units_read;
+    int first_chr_piece;  // the file's piece at the start of the CHR ROM
+  } kCases[] = {
+      {"mapper 2 reads the rounded count", 0x20, 0x00, 4, 32},
+      {"mapper 228 reads the header's own count", 0x40, 0xE0, 3, 24},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Load(InesFile(3, 2, c.flags6, c.flags7, data)), 1);
+    EXPECT_EQ(ROM_size, 4u);
+    const uint32 read = c.prg_units_read * kPrg;
+    EXPECT_TRUE(std::equal(ROM, ROM + read, data.begin()));
+    EXPECT_TRUE(std::all_of(ROM + read, ROM + 4 * kPrg, [](uint8 b) { return b == 0xFF; }));
+    // The CHR ROM is read from where the PRG read ended.
+    EXPECT_EQ(VROM[0] | VROM[1] << 8, c.first_chr_piece);
+    EXPECT_TRUE(std::equal(VROM, VROM + 2 * kChr, data.begin() + c.first_chr_piece * kPiece));
+    const std::string report = " PRG ROM:    " + std::to_string(c.prg_units_read) + " x 16KiB";
+    EXPECT_NE(output_.out.find(report), std::string::npos) << output_.out;
+  }
 }
 
 TEST_F(INesTest, FourScreen) {
